@@ -1,0 +1,73 @@
+// The aircraft library: the simulator version in use and a fixed table of
+// aircraft variations filled by the folder scan. Everything that touches the
+// simulator's files lives here; the dialog only calls these operations.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/win_types.h"
+
+using SimVersion = std::int32_t;
+constexpr SimVersion kSimNone = 0;
+constexpr SimVersion kSimFs2004 = 1;
+constexpr SimVersion kSimFsx = 2;
+constexpr SimVersion kSimP3d = 3;
+
+// Capacity of the entry table.
+constexpr int kMaxAircraft = 10000;
+
+// One aircraft variation: one accepted [fltsim.N] section of an aircraft.cfg.
+// Each field holds a zero-terminated 8-bit string.
+struct AircraftEntry {
+  char title[255];
+  char manufacturer[255];
+  char type[255];
+  char variation[255];
+  char folder[260];
+  char panel[50];
+};
+static_assert(sizeof(AircraftEntry) == 1330, "an entry is exactly 1330 bytes");
+
+struct WIN32_FIND_DATAA;
+
+class CAircraftLibrary {
+ public:
+  // Allocates the table of kMaxAircraft records in one block, unfilled.
+  CAircraftLibrary();
+  ~CAircraftLibrary();
+  CAircraftLibrary(const CAircraftLibrary&) = delete;
+  CAircraftLibrary& operator=(const CAircraftLibrary&) = delete;
+
+  SimVersion GetVersion() const { return m_version.load(std::memory_order_relaxed); }
+  // Number of valid entries. Acquire load: every field of entries 0..count-1
+  // written by the scan is visible to the caller.
+  int GetCount() const { return m_count.load(std::memory_order_acquire); }
+  const AircraftEntry* GetEntry(int i) const { return &m_entries[i]; }
+  // True when the last scan found more variations than the table holds and
+  // stopped adding at kMaxAircraft.
+  bool IsFull() const { return m_full.load(std::memory_order_acquire); }
+
+  // Settings and simulator folder (settings/).
+  int ReadLastVersion();
+  const char* SelectVersion(SimVersion version);
+  const char* ResolveSimFolder();
+  void SaveSimFolder(const char* folder);
+
+  // Folder scan (library/scan.cpp). Works on its own copies of the version and
+  // of `simFolder`, taken when it starts. `stop`, when given, is polled between
+  // aircraft folders: once it reads true the scan ends early.
+  void Scan(const char* simFolder, const std::atomic<bool>* stop = nullptr);
+
+  // Panel window slot and backup (panel/).
+  int PrepareWindowSlot(const char* panelPath, const char* title);
+
+ private:
+  struct ScanState;
+  void ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& folder);
+
+  std::atomic<SimVersion> m_version{kSimNone};
+  AircraftEntry* m_entries;
+  std::atomic<std::int32_t> m_count{0};
+  std::atomic<bool> m_full{false};
+};

@@ -1,0 +1,25 @@
+// Adding one gauge window to an aircraft's panel.cfg: the free window number,
+// the backup, and the window's title entry and section.
+#pragma once
+
+#include "library/aircraft_library.h"
+
+// The values of one window to add. Plain record: the caller fills it.
+struct GaugeWindowRequest {
+  const char* title = "";
+  char gauge[50] = {};  // e.g. "Nimbex!Rectangular Green", at most 49 characters
+  float widthFraction = 0.0f;
+  float heightFraction = 0.0f;
+  int position = 0;  // 0..8, row by row from the top left
+  bool visible = false;
+};
+
+// Results of CAircraftLibrary::PrepareWindowSlot besides a window number >= 0.
+constexpr int kSlotAlreadyUpdated = -1;  // a window with this title is there
+constexpr int kSlotNoPanelFile = -2;     // the panel file does not exist
+constexpr int kSlotBackupFailed = -3;    // panel.bak could not be written whole
+
+// Writes the title entry and the window section of window number `window`
+// into the panel file, in one atomic replacement. Returns true when the panel
+// file now holds them; false leaves the file as it was.
+bool WriteGaugeWindow(const char* panelPath, int window, const GaugeWindowRequest& request);

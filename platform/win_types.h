@@ -1,0 +1,25 @@
+// Plain integer and handle types with the names the Windows side uses, so that
+// code ported from that side reads the same here. Nothing in this file talks to
+// the operating system.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+using DWORD = std::uint32_t;
+using BOOL = int;
+using LONG = std::int32_t;
+using HANDLE = void*;
+
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
+
+// Longest path, terminator included, that every fixed path buffer holds.
+constexpr std::size_t MAX_PATH = 260;
+
+// Handle value that the enumeration functions return when nothing matched.
+inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
