@@ -2,6 +2,8 @@
 // the backup, and the window's title entry and section.
 #pragma once
 
+#include <cstddef>
+
 #include "library/aircraft_library.h"
 
 // The values of one window to add. Plain record: the caller fills it.
@@ -23,3 +25,13 @@ constexpr int kSlotBackupFailed = -3;    // panel.bak could not be written whole
 // into the panel file, in one atomic replacement. Returns true when the panel
 // file now holds them; false leaves the file as it was.
 bool WriteGaugeWindow(const char* panelPath, int window, const GaugeWindowRequest& request);
+
+// The window's key and section name, "Window%02d" of `window` (Window04,
+// Window100). False when `buffer` is too small; its text must then not be used.
+bool FormatWindowName(char* buffer, std::size_t size, int window);
+
+// The backup path of a panel file: `panelPath` with its last three characters
+// replaced by "bak" (".../panel.cfg" gives ".../panel.bak"). False, and nothing
+// usable in `buffer`, when the path is shorter than three characters or the
+// result does not fit `size` bytes with its terminator.
+bool MakeBackupPath(const char* panelPath, char* buffer, std::size_t size);
