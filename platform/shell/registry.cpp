@@ -1,0 +1,67 @@
+// Registry reads from the Wine prefix's machine hive (system.reg).
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/files/atomic_file.h"
+#include "platform/shell/registry_file.h"
+#include "platform/shell/shell.h"
+#include "platform/shell/wine_prefix.h"
+#include "platform/text.h"
+
+namespace {
+
+bool StartsWithNoCase(const char* text, const char* prefix) {
+  for (; *prefix != '\0'; ++text, ++prefix) {
+    if (AsciiLower(*text) != AsciiLower(*prefix)) return false;
+  }
+  return true;
+}
+
+// The keys to try for `subKey`, in order: a 32-bit program on 64-bit Windows
+// sees "Software\X" at "Software\Wow6432Node\X", so that view comes first.
+std::vector<std::string> KeysToTry(const char* subKey) {
+  std::vector<std::string> keys;
+  const char* const kSoftware = "Software\\";
+  if (StartsWithNoCase(subKey, kSoftware)) {
+    const char* rest = subKey + std::strlen(kSoftware);
+    if (!StartsWithNoCase(rest, "Wow6432Node\\")) {
+      keys.push_back(std::string("Software\\Wow6432Node\\") + rest);
+    }
+  }
+  keys.push_back(subKey);
+  return keys;
+}
+
+}  // namespace
+
+LONG SHGetValueA(HKEY root, const char* subKey, const char* valueName, DWORD* type, void* data,
+                 DWORD* size) {
+  if (root != HKEY_LOCAL_MACHINE || subKey == nullptr || (data != nullptr && size == nullptr)) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  std::string prefix;
+  if (!GetWinePrefix(&prefix)) return ERROR_FILE_NOT_FOUND;
+  std::string hive;
+  if (!ReadWholeFile(prefix + "/system.reg", &hive)) return ERROR_FILE_NOT_FOUND;
+
+  const RegistryValue value =
+      FindRegistryValue(hive, KeysToTry(subKey), valueName != nullptr ? valueName : "");
+  if (value.status != ERROR_SUCCESS) {
+    if (value.status == ERROR_UNSUPPORTED_TYPE && type != nullptr) *type = value.type;
+    return value.status;
+  }
+  if (type != nullptr) *type = value.type;
+  const std::size_t needed = value.text.size() + 1;
+  if (data == nullptr) {
+    if (size != nullptr) *size = static_cast<DWORD>(needed);
+    return ERROR_SUCCESS;
+  }
+  if (needed > *size) {
+    *size = static_cast<DWORD>(needed);
+    return ERROR_MORE_DATA;
+  }
+  std::memcpy(data, value.text.c_str(), needed);
+  *size = static_cast<DWORD>(needed);
+  return ERROR_SUCCESS;
+}

@@ -1,0 +1,18 @@
+// The settings file "Gaugefit.cfg" in the user's application-data folder:
+// section "GENERAL" with "LastUsedVer" ("fs9", "FSX", "P3D" or "Unknown") and
+// the folders the user chose by hand, "fs9Dir" and "FSXDir". The operations
+// on it are members of CAircraftLibrary (library/aircraft_library.h).
+#pragma once
+
+#include "platform/win_types.h"
+
+// The settings file's full path, filled anew by every GetSettingsPath call.
+extern char s_settingsPath[MAX_PATH];
+// The last simulator folder ResolveSimFolder found; what the dialog shows.
+// Only the dialog's thread writes it: a scan works on its own copy, taken
+// when it starts.
+extern char s_simFolder[MAX_PATH];
+
+// The settings file's path in s_settingsPath, or null when there is no
+// application-data folder or the whole path does not fit MAX_PATH.
+const char* GetSettingsPath();
