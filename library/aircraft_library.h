@@ -40,6 +40,9 @@ class CAircraftLibrary {
   CAircraftLibrary& operator=(const CAircraftLibrary&) = delete;
 
   SimVersion GetVersion() const { return m_version.load(std::memory_order_relaxed); }
+  // Records the version only (SelectVersion also finds its folder); for
+  // callers that already hold the folder to scan, such as tests and benchmarks.
+  void SetVersion(SimVersion version) { m_version.store(version, std::memory_order_relaxed); }
   // Number of valid entries. Acquire load: every field of entries 0..count-1
   // written by the scan is visible to the caller.
   int GetCount() const { return m_count.load(std::memory_order_acquire); }

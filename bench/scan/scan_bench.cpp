@@ -1,0 +1,97 @@
+// Times the library scan against the plain reading of the same aircraft.cfg
+// files, on a warm cache, best of N runs each.
+//
+//   scan_bench [sim-folder] [runs]
+//
+// The synthetic library is generated into sim-folder (default: a fixed
+// folder under the temporary folder) unless it is already there.
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/scan/library_gen.h"
+#include "library/aircraft_library.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+std::string DefaultFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  return std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/gaugefit-scan-bench";
+}
+
+// The floor: list the aircraft root, then open and read every aircraft.cfg
+// whole. No scan can do less work. Returns the bytes read.
+std::size_t ReadEveryCfg(const std::string& root) {
+  std::size_t total = 0;
+  DIR* dir = ::opendir(root.c_str());
+  if (dir == nullptr) return 0;
+  std::vector<char> buf(64 * 1024);
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string path = root + "/" + e->d_name + "/aircraft.cfg";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    for (;;) {
+      const ssize_t n = ::read(fd, buf.data(), buf.size());
+      if (n <= 0) break;
+      total += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+  }
+  ::closedir(dir);
+  return total;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string sim = argc > 1 ? argv[1] : DefaultFolder();
+  const int runs = argc > 2 ? std::atoi(argv[2]) : 7;
+  if (runs < 1) {
+    std::fprintf(stderr, "usage: scan_bench [sim-folder] [runs>=1]\n");
+    return 2;
+  }
+  std::string error;
+  const auto genStart = Clock::now();
+  if (!EnsureLibrary(sim, LibraryShape{}, &error)) {
+    std::fprintf(stderr, "scan_bench: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("library: %s (ready in %.0f ms)\n", sim.c_str(), Millis(Clock::now() - genStart));
+
+  const std::string root = sim + "/Aircraft";
+  CAircraftLibrary lib;
+  lib.SetVersion(kSimFs2004);
+
+  // Warm the page cache and the code once before timing.
+  const std::size_t bytes = ReadEveryCfg(root);
+  lib.Scan(sim.c_str());
+
+  double bestRead = 1e300;
+  double bestScan = 1e300;
+  for (int r = 0; r < runs; ++r) {
+    auto t0 = Clock::now();
+    const std::size_t n = ReadEveryCfg(root);
+    auto t1 = Clock::now();
+    lib.Scan(sim.c_str());
+    auto t2 = Clock::now();
+    if (n != bytes) std::fprintf(stderr, "warning: the library changed during the run\n");
+    bestRead = std::min(bestRead, Millis(t1 - t0));
+    bestScan = std::min(bestScan, Millis(t2 - t1));
+  }
+  std::printf("aircraft.cfg bytes: %zu\n", bytes);
+  std::printf("entries: %d%s\n", lib.GetCount(), lib.IsFull() ? " (table full)" : "");
+  std::printf("read every aircraft.cfg (floor): %.2f ms (best of %d)\n", bestRead, runs);
+  std::printf("Scan:                            %.2f ms (best of %d)\n", bestScan, runs);
+  std::printf("ratio scan/floor: %.2f\n", bestScan / bestRead);
+  return 0;
+}

@@ -1,0 +1,259 @@
+#include "platform/files/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/files/dos_attributes.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// Every entry that FindFirstFileA/FindNextFileA return for `pattern`, by name.
+std::map<std::string, DWORD> Enumerate(const std::string& pattern) {
+  std::map<std::string, DWORD> found;
+  WIN32_FIND_DATAA data;
+  HANDLE h = FindFirstFileA(pattern.c_str(), &data);
+  if (h == INVALID_HANDLE_VALUE) return found;
+  do {
+    EXPECT_EQ(found.count(data.cFileName), 0u) << "returned twice: " << data.cFileName;
+    found[data.cFileName] = data.dwFileAttributes;
+  } while (FindNextFileA(h, &data));
+  EXPECT_TRUE(FindClose(h));
+  return found;
+}
+
+std::set<std::string> Names(const std::map<std::string, DWORD>& entries) {
+  std::set<std::string> names;
+  for (const auto& e : entries) names.insert(e.first);
+  return names;
+}
+
+// Stores a DOS attribute value the way a file server does; false (with the
+// reason in `why`) when the file system takes no user.* attributes.
+bool SetDosAttrib(const std::string& path, const std::string& value, std::string* why) {
+  if (::setxattr(path.c_str(), "user.DOSATTRIB", value.data(), value.size(), 0) == 0) return true;
+  *why = "user.* extended attributes unsupported here: " + std::string(std::strerror(errno));
+  return false;
+}
+
+// The binary form: text, terminator, padding to 2, version, level, padding to
+// 4, then the record's 32-bit fields.
+std::string BinaryDosAttrib(const std::string& text, std::uint16_t version, std::vector<std::uint32_t> fields) {
+  std::string v = text;
+  v.push_back('\0');
+  while (v.size() % 2) v.push_back('\0');
+  for (int i = 0; i < 2; ++i) {
+    v.push_back(static_cast<char>(version & 0xff));
+    v.push_back(static_cast<char>(version >> 8));
+  }
+  while (v.size() % 4) v.push_back('\0');
+  for (std::uint32_t f : fields) {
+    for (int b = 0; b < 4; ++b) v.push_back(static_cast<char>((f >> (8 * b)) & 0xff));
+  }
+  v.append(16, '\0');  // times that follow in the real records
+  return v;
+}
+
+}  // namespace
+
+TEST(FindFirstFile, AttributeWordsAsTheWindowsSideShowsThem) {
+  TempDir dir;
+  dir.MakeDir("root/plain");
+  dir.MakeDir("root/locked");
+  ASSERT_EQ(::chmod((dir / "root/locked").c_str(), 0555), 0);
+  dir.MakeDir("root/.hidden");
+  dir.Write("root/file.cfg", "x");
+  dir.Write("root/.dotfile", "x");
+  dir.Write("root/readonly.cfg", "x");
+  ASSERT_EQ(::chmod((dir / "root/readonly.cfg").c_str(), 0444), 0);
+  ASSERT_EQ(::symlink("plain", (dir / "root/link-to-folder").c_str()), 0);
+  ASSERT_EQ(::symlink("file.cfg", (dir / "root/link-to-file").c_str()), 0);
+
+  const std::map<std::string, DWORD> expected = {
+      {".", 0x10},           {"..", 0x10},         {"plain", 0x10},           {"locked", 0x11},
+      {".hidden", 0x12},     {"file.cfg", 0x80},   {".dotfile", 0x02},        {"readonly.cfg", 0x01},
+      {"link-to-folder", 0x10}, {"link-to-file", 0x80},
+  };
+  EXPECT_EQ(Enumerate(dir / "root/*"), expected);
+}
+
+TEST(FindFirstFile, StoredDosAttributesAddTheirBits) {
+  TempDir dir;
+  dir.MakeDir("root/archive");
+  dir.MakeDir("root/compressed");
+  dir.MakeDir("root/binary-archive");
+  dir.MakeDir("root/binary-unset");
+  dir.Write("root/archived.cfg", "x");
+  struct Case {
+    const char* name;
+    std::string value;
+    DWORD word;
+  } cases[] = {
+      {"archive", "0x20", 0x30},
+      {"compressed", std::string("0x800", 6), 0x810},  // with its terminator
+      {"binary-archive", BinaryDosAttrib("", 5, {0x01, 0x20}), 0x30},
+      {"binary-unset", BinaryDosAttrib("", 4, {0x00, 0x20}), 0x10},  // attribute not marked valid
+      {"archived.cfg", "0x20", 0x20},  // a file with a stored bit is no longer "normal"
+  };
+  std::string why;
+  for (const Case& c : cases) {
+    if (!SetDosAttrib(dir / "root" + "/" + c.name, c.value, &why)) GTEST_SKIP() << why;
+  }
+  const auto found = Enumerate(dir / "root/*");
+  for (const Case& c : cases) {
+    ASSERT_EQ(found.count(c.name), 1u) << c.name;
+    EXPECT_EQ(found.at(c.name), c.word) << c.name;
+  }
+}
+
+TEST(ParseDosAttrib, TextAndBinaryForms) {
+  struct Case {
+    const char* what;
+    std::string value;
+    bool ok;
+    DWORD word;
+  } cases[] = {
+      {"text", "0x20", true, 0x20},
+      {"text with terminator", std::string("0x21\0", 5), true, 0x21},
+      {"text without 0x", "810", true, 0x810},
+      {"not hex", "0xzz", false, 0},
+      {"empty", "", false, 0},
+      {"version 1", BinaryDosAttrib("0x20", 1, {0x20, 0}), true, 0x20},
+      {"version 2", BinaryDosAttrib("0x22", 2, {0x0, 0x22}), true, 0x22},
+      {"version 3", BinaryDosAttrib("0x20", 3, {0x01, 0x20}), true, 0x20},
+      {"version 3, odd text length", BinaryDosAttrib("0x2020", 3, {0x01, 0x2020}), true, 0x2020},
+      {"version 5, attribute not valid", BinaryDosAttrib("", 5, {0x10, 0x20}), true, 0},
+      {"unknown version", BinaryDosAttrib("", 9, {0x01, 0x20}), false, 0},
+      {"truncated", BinaryDosAttrib("", 5, {}).substr(0, 6), false, 0},
+  };
+  for (const Case& c : cases) {
+    DWORD word = 0xdeadbeef;
+    const bool ok = ParseDosAttrib(reinterpret_cast<const unsigned char*>(c.value.data()), c.value.size(), &word);
+    EXPECT_EQ(ok, c.ok) << c.what;
+    if (c.ok) {
+      EXPECT_EQ(word, c.word) << c.what;
+    }
+  }
+}
+
+TEST(FindFirstFile, EmptyFolderGivesDotAndDotDot) {
+  TempDir dir;
+  dir.MakeDir("empty");
+  EXPECT_EQ(Names(Enumerate(dir / "empty/*")), (std::set<std::string>{".", ".."}));
+}
+
+TEST(FindFirstFile, WildcardsAndLetterCase) {
+  TempDir dir;
+  for (const char* name : {"Aircraft.CFG", "panel.cfg", "Panel.bak", "readme.txt", "panel"}) {
+    dir.Write(std::string("Plane/") + name, "x");
+  }
+  struct Case {
+    const char* pattern;
+    std::set<std::string> names;
+  } cases[] = {
+      {"Plane/*.cfg", {"Aircraft.CFG", "panel.cfg"}},
+      {"plane/PANEL.*", {"panel.cfg", "Panel.bak"}},
+      {"PLANE/?anel.*", {"panel.cfg", "Panel.bak"}},
+      {"plane/*a*t*", {"Aircraft.CFG", "readme.txt"}},
+      {"plane/*.*", {".", "..", "Aircraft.CFG", "panel.cfg", "Panel.bak", "readme.txt", "panel"}},
+      {"plane/aircraft.cfg", {"Aircraft.CFG"}},  // no wildcard: the one entry, in any case
+      {"plane/PANEL", {"panel"}},
+      {"plane/*.xyz", {}},
+      {"plane/missing.cfg", {}},
+      {"nowhere/*", {}},
+      {"plane/", {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Names(Enumerate(dir / c.pattern)), c.names) << c.pattern;
+  }
+}
+
+TEST(FindFirstFile, InvalidHandlesAreRefused) {
+  WIN32_FIND_DATAA data;
+  EXPECT_FALSE(FindNextFileA(INVALID_HANDLE_VALUE, &data));
+  EXPECT_FALSE(FindClose(INVALID_HANDLE_VALUE));
+}
+
+TEST(Access, ExistenceWithoutRegardToCase) {
+  TempDir dir;
+  dir.Write("Sim/Aircraft/Panel/Panel.CFG", "x");
+  EXPECT_EQ(_access((dir / "Sim/Aircraft/Panel/Panel.CFG").c_str(), 0), 0);
+  EXPECT_EQ(_access((dir / "sim/aircraft/panel/panel.cfg").c_str(), 0), 0);
+  EXPECT_EQ(_access((dir / "SIM/AIRCRAFT").c_str(), 0), 0);
+  EXPECT_EQ(_access((dir / "sim/aircraft/panel.1/panel.cfg").c_str(), 0), -1);
+  EXPECT_EQ(_access((dir / "sim/aircraft/panel/panel.bak").c_str(), 0), -1);
+  EXPECT_EQ(_access("", 0), -1);
+}
+
+class CopyFile : public ::testing::Test {
+ protected:
+  TempDir dir;
+  const std::string binary = std::string("head\0\r\n\xff\x00tail\x1a", 14) + std::string(70000, '\0') + "end";
+
+  std::vector<std::string> Leftovers(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    return names;
+  }
+};
+
+TEST_F(CopyFile, CopiesEveryByteToANewTarget) {
+  const std::string from = dir.Write("a/panel.cfg", binary);
+  for (BOOL failIfExists : {FALSE, TRUE}) {
+    const std::string to = dir / (failIfExists ? "a/new-excl.bak" : "a/new.bak");
+    ASSERT_TRUE(CopyFileA(from.c_str(), to.c_str(), failIfExists)) << failIfExists;
+    EXPECT_EQ(ReadFileOrFail(to), binary);
+  }
+  EXPECT_EQ(Leftovers(dir / "a").size(), 3u);  // no temporary file left behind
+}
+
+TEST_F(CopyFile, ReplacesAnExistingTargetOnlyWhenAsked) {
+  const std::string from = dir.Write("a/panel.cfg", binary);
+  const std::string to = dir.Write("a/panel.bak", "old backup");
+  EXPECT_FALSE(CopyFileA(from.c_str(), to.c_str(), TRUE));
+  EXPECT_EQ(ReadFileOrFail(to), "old backup");
+  EXPECT_TRUE(CopyFileA(from.c_str(), to.c_str(), FALSE));
+  EXPECT_EQ(ReadFileOrFail(to), binary);
+  EXPECT_EQ(Leftovers(dir / "a").size(), 2u);
+}
+
+TEST_F(CopyFile, RefusesAReadOnlyTargetEvenForRoot) {
+  const std::string from = dir.Write("a/panel.cfg", binary);
+  const std::string to = dir.Write("a/panel.bak", "protected");
+  ASSERT_EQ(::chmod(to.c_str(), 0444), 0);
+  EXPECT_FALSE(CopyFileA(from.c_str(), to.c_str(), FALSE));
+  EXPECT_EQ(ReadFileOrFail(to), "protected");
+}
+
+TEST_F(CopyFile, FailsWithoutTouchingTheTarget) {
+  const std::string from = dir.Write("a/panel.cfg", binary);
+  const std::string to = dir.Write("a/panel.bak", "kept");
+  dir.MakeDir("a/folder.bak");
+  EXPECT_FALSE(CopyFileA((dir / "a/missing.cfg").c_str(), to.c_str(), FALSE));  // missing source
+  EXPECT_EQ(ReadFileOrFail(to), "kept");
+  EXPECT_FALSE(CopyFileA((dir / "a").c_str(), to.c_str(), FALSE));  // a folder is no source
+  EXPECT_EQ(ReadFileOrFail(to), "kept");
+  EXPECT_FALSE(CopyFileA(from.c_str(), (dir / "missing/panel.bak").c_str(), FALSE));  // no such folder
+  EXPECT_FALSE(FileExists(dir / "missing"));
+  EXPECT_FALSE(CopyFileA(from.c_str(), (dir / "a/folder.bak").c_str(), FALSE));  // a folder is no target
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "a/folder.bak"));
+}
+
+TEST_F(CopyFile, PathsIgnoreLetterCaseAndANewTargetKeepsItsName) {
+  dir.Write("Plane/Panel/Panel.CFG", binary);
+  dir.Write("Plane/Panel/Panel.BAK", "old");
+  ASSERT_TRUE(CopyFileA((dir / "plane/panel/panel.cfg").c_str(), (dir / "plane/panel/panel.bak").c_str(), FALSE));
+  EXPECT_EQ(ReadFileOrFail(dir / "Plane/Panel/Panel.BAK"), binary);  // the existing file, in its own case
+  ASSERT_TRUE(CopyFileA((dir / "PLANE/PANEL/PANEL.CFG").c_str(), (dir / "plane/panel/Copy.Cfg").c_str(), TRUE));
+  EXPECT_EQ(ReadFileOrFail(dir / "Plane/Panel/Copy.Cfg"), binary);
+}

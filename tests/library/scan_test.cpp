@@ -1,0 +1,395 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "library/aircraft_library.h"
+#include "platform/files/files.h"
+#include "platform/profile/profile.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct Found {
+  std::string title, manufacturer, type, variation, folder, panel;
+  bool operator==(const Found& o) const {
+    return title == o.title && manufacturer == o.manufacturer && type == o.type && variation == o.variation &&
+           folder == o.folder && panel == o.panel;
+  }
+};
+
+std::ostream& operator<<(std::ostream& os, const Found& f) {
+  return os << "{" << f.title << "|" << f.manufacturer << "|" << f.type << "|" << f.variation << "|" << f.folder
+            << "|" << f.panel << "}";
+}
+
+std::vector<Found> Entries(const CAircraftLibrary& lib) {
+  std::vector<Found> out;
+  for (int i = 0; i < lib.GetCount(); ++i) {
+    const AircraftEntry* e = lib.GetEntry(i);
+    out.push_back({e->title, e->manufacturer, e->type, e->variation, e->folder, e->panel});
+  }
+  return out;
+}
+
+std::vector<std::string> Titles(const CAircraftLibrary& lib) {
+  std::vector<std::string> out;
+  for (const Found& f : Entries(lib)) out.push_back(f.title);
+  return out;
+}
+
+// A complete [fltsim.N] section without a panel key.
+std::string Section(int n, const std::string& title) {
+  return "[fltsim." + std::to_string(n) + "]\ntitle=" + title + "\nui_manufacturer=Maker\nui_type=Model\nui_variation=" +
+         title + "\n";
+}
+
+// Folder names under `root` in the order the enumeration gives them.
+std::vector<std::string> EnumerationOrder(const std::string& root) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA data;
+  HANDLE h = FindFirstFileA((root + "/*").c_str(), &data);
+  if (h == INVALID_HANDLE_VALUE) return names;
+  do names.push_back(data.cFileName);
+  while (FindNextFileA(h, &data));
+  FindClose(h);
+  return names;
+}
+
+class ScanTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  CAircraftLibrary lib;
+  std::string sim = dir.MakeDir("Sim");
+  std::string root = dir.MakeDir("Sim/Aircraft");
+
+  void SetUp() override { lib.SetVersion(kSimFs2004); }
+
+  // Writes root/name/aircraft.cfg and a panel.cfg in each of `panelFolders`.
+  std::string Aircraft(const std::string& name, const std::string& cfg,
+                       const std::vector<std::string>& panelFolders = {"panel"}) {
+    for (const std::string& p : panelFolders) dir.Write("Sim/Aircraft/" + name + "/" + p + "/panel.cfg", "[Window Titles]\n");
+    return dir.Write("Sim/Aircraft/" + name + "/aircraft.cfg", cfg);
+  }
+};
+
+}  // namespace
+
+TEST(AircraftLibrary, NewLibraryIsEmpty) {
+  CAircraftLibrary lib;
+  EXPECT_EQ(lib.GetCount(), 0);
+  EXPECT_EQ(lib.GetVersion(), kSimNone);
+  EXPECT_FALSE(lib.IsFull());
+}
+
+TEST_F(ScanTest, SectionsOfOneAircraftCfg) {
+  const std::string a = root + "/A";
+  struct Case {
+    const char* what;
+    std::string cfg;
+    std::vector<std::string> panelFolders;
+    std::vector<Found> expected;
+  } cases[] = {
+      {"sections run without a gap: fltsim.3 after a missing 2 is never read",
+       Section(0, "zero") + Section(1, "one") + Section(3, "three"),
+       {"panel"},
+       {{"zero", "Maker", "Model", "zero", a, ""}, {"one", "Maker", "Model", "one", a, ""}}},
+      {"a section without its panel file is refused, the next one read",
+       "[fltsim.0]\ntitle=no panel\npanel=9\nui_manufacturer=M\nui_type=T\nui_variation=V\n" + Section(1, "one"),
+       {"panel"},
+       {{"one", "Maker", "Model", "one", a, ""}}},
+      {"panel=1 uses panel.1/panel.cfg",
+       "[fltsim.0]\ntitle=t\npanel=1\nui_manufacturer=M\nui_type=T\nui_variation=V\n",
+       {"panel.1"},
+       {{"t", "M", "T", "V", a, "1"}}},
+      {"panel= empty and panel missing both use panel/panel.cfg",
+       "[fltsim.0]\ntitle=empty\npanel=\nui_manufacturer=M\nui_type=T\nui_variation=V\n" + Section(1, "none"),
+       {"panel"},
+       {{"empty", "M", "T", "V", a, ""}, {"none", "Maker", "Model", "none", a, ""}}},
+      {"present but empty keys are accepted",
+       "[fltsim.0]\ntitle=\nui_manufacturer=\nui_type=\nui_variation=\n",
+       {"panel"},
+       {{"", "", "", "", a, ""}}},
+      {"a missing display key refuses the section only",
+       "[fltsim.0]\ntitle=t0\nui_manufacturer=M\nui_variation=V\n"
+       "[fltsim.1]\ntitle=t1\nui_type=T\nui_variation=V\n"
+       "[fltsim.2]\ntitle=t2\nui_manufacturer=M\nui_type=T\n" +
+           Section(3, "three"),
+       {"panel"},
+       {{"three", "Maker", "Model", "three", a, ""}}},
+      {"a stored -NOTD- title ends the reading",
+       Section(0, "zero") + Section(1, "-NOTD-") + Section(2, "two"),
+       {"panel"},
+       {{"zero", "Maker", "Model", "zero", a, ""}}},
+      {"a stored -NOTD- display key counts as missing",
+       "[fltsim.0]\ntitle=t\nui_manufacturer=-NOTD-\nui_type=T\nui_variation=V\n",
+       {"panel"},
+       {}},
+      {"section and key names ignore letter case",
+       "[FLTSIM.0]\nTITLE=upper\nUi_Manufacturer=M\nUI_TYPE=T\nui_Variation=V\nPanel=Vc\n",
+       {"Panel.VC"},
+       {{"upper", "M", "T", "V", a, "Vc"}}},
+      {"no aircraft.cfg section at all", "[General]\natc_type=x\n", {"panel"}, {}},
+  };
+  for (const Case& c : cases) {
+    TempDir fresh;
+    CAircraftLibrary one;
+    one.SetVersion(kSimFs2004);
+    const std::string froot = fresh.MakeDir("Sim/Aircraft");
+    for (const std::string& p : c.panelFolders) fresh.Write("Sim/Aircraft/A/" + p + "/panel.cfg", "x");
+    fresh.Write("Sim/Aircraft/A/aircraft.cfg", c.cfg);
+    one.Scan((fresh.path() + "/Sim").c_str());
+    std::vector<Found> expected = c.expected;
+    for (Found& f : expected) f.folder = froot + "/A";
+    EXPECT_EQ(Entries(one), expected) << c.what;
+  }
+}
+
+TEST_F(ScanTest, FileNamesIgnoreLetterCase) {
+  dir.Write("Sim/Aircraft/B737/Panel/PANEL.cfg", "x");
+  dir.Write("Sim/Aircraft/B737/Aircraft.CFG", Section(0, "b737"));
+  lib.Scan(sim.c_str());
+  EXPECT_EQ(Titles(lib), (std::vector<std::string>{"b737"}));
+}
+
+TEST_F(ScanTest, EntriesFollowEnumerationThenSectionOrder) {
+  for (const char* name : {"Cessna", "Boeing", "Airbus", "Douglas", "Extra"}) {
+    Aircraft(name, Section(0, std::string(name) + "0") + Section(1, std::string(name) + "1"));
+  }
+  std::vector<std::string> expected;
+  for (const std::string& name : EnumerationOrder(root)) {
+    if (name == "." || name == "..") continue;
+    expected.push_back(name + "0");
+    expected.push_back(name + "1");
+  }
+  lib.Scan(sim.c_str());
+  EXPECT_EQ(Titles(lib), expected);
+  lib.Scan(sim.c_str());  // the same folders give the same entries in the same order
+  EXPECT_EQ(Titles(lib), expected);
+}
+
+TEST_F(ScanTest, ASmallerRescanLeavesTheOldRecordsBeyondTheCount) {
+  Aircraft("A", Section(0, "a0") + Section(1, "a1") + Section(2, "a2"));
+  lib.Scan(sim.c_str());
+  ASSERT_EQ(lib.GetCount(), 3);
+  Aircraft("A", Section(0, "new"));
+  lib.Scan(sim.c_str());
+  EXPECT_EQ(Titles(lib), (std::vector<std::string>{"new"}));
+  EXPECT_STREQ(lib.GetEntry(1)->title, "a1");
+  EXPECT_STREQ(lib.GetEntry(2)->title, "a2");
+}
+
+TEST_F(ScanTest, OnlyPlainFoldersAreRead) {
+  Aircraft("plain", Section(0, "plain"));
+  Aircraft("locked", Section(0, "locked"));
+  ASSERT_EQ(::chmod((root + "/locked").c_str(), 0555), 0);  // read-only: 0x11
+  Aircraft(".hidden", Section(0, "hidden"));                 // hidden: 0x12
+  dir.Write("Sim/Aircraft/file", "not a folder");
+  lib.Scan(sim.c_str());
+  EXPECT_EQ(Titles(lib), (std::vector<std::string>{"plain"}));
+}
+
+TEST_F(ScanTest, ArchiveFolderSkippedCompressedFolderRead) {
+  Aircraft("archive", Section(0, "archive"));
+  Aircraft("compressed", Section(0, "compressed"));
+  for (const auto& [name, value] : {std::pair<std::string, std::string>{"archive", "0x20"}, {"compressed", "0x800"}}) {
+    const std::string path = root + "/" + name;
+    if (::setxattr(path.c_str(), "user.DOSATTRIB", value.data(), value.size(), 0) != 0) {
+      GTEST_SKIP() << "user.* extended attributes unsupported here: " << std::strerror(errno);
+    }
+  }
+  lib.Scan(sim.c_str());
+  EXPECT_EQ(Titles(lib), (std::vector<std::string>{"compressed"}));
+}
+
+TEST_F(ScanTest, DotAndDotDotAreCandidates) {
+  // An aircraft.cfg lying directly in the root is read through ".", one in the
+  // simulator folder above it through "..".
+  dir.Write("Sim/Aircraft/panel/panel.cfg", "x");
+  dir.Write("Sim/Aircraft/aircraft.cfg", Section(0, "in root"));
+  lib.Scan(sim.c_str());
+  ASSERT_EQ(Entries(lib), (std::vector<Found>{{"in root", "Maker", "Model", "in root", root + "/.", ""}}));
+
+  dir.Write("Sim/panel/panel.cfg", "x");
+  dir.Write("Sim/aircraft.cfg", Section(0, "above root"));
+  lib.Scan(sim.c_str());
+  std::vector<std::string> titles = Titles(lib);
+  std::sort(titles.begin(), titles.end());
+  EXPECT_EQ(titles, (std::vector<std::string>{"above root", "in root"}));
+}
+
+TEST_F(ScanTest, RootsPerVersionAndTrailingSeparator) {
+  Aircraft("A", Section(0, "fs9"));
+  dir.Write("Sim/SimObjects/Airplanes/B/panel/panel.cfg", "x");
+  dir.Write("Sim/SimObjects/Airplanes/B/aircraft.cfg", Section(0, "fsx"));
+
+  const std::string withSlash = sim + "/";
+  lib.Scan(withSlash.c_str());
+  EXPECT_EQ(Entries(lib), (std::vector<Found>{{"fs9", "Maker", "Model", "fs9", sim + "//Aircraft/A", ""}}));
+
+  for (SimVersion v : {kSimFsx, kSimP3d}) {
+    lib.SetVersion(v);
+    lib.Scan(sim.c_str());
+    EXPECT_EQ(Entries(lib), (std::vector<Found>{{"fsx", "Maker", "Model", "fsx", sim + "/SimObjects/Airplanes/B", ""}}));
+  }
+  for (SimVersion v : {kSimNone, 4, -1}) {
+    lib.SetVersion(v);
+    lib.Scan(sim.c_str());
+    EXPECT_EQ(lib.GetCount(), 0) << v;
+  }
+}
+
+TEST_F(ScanTest, MissingRootGivesNoEntries) {
+  Aircraft("A", Section(0, "a"));
+  lib.Scan(sim.c_str());
+  ASSERT_EQ(lib.GetCount(), 1);
+  lib.Scan((dir.path() + "/Elsewhere").c_str());
+  EXPECT_EQ(lib.GetCount(), 0);
+}
+
+TEST_F(ScanTest, StopEndsTheScanBetweenFolders) {
+  Aircraft("A", Section(0, "a"));
+  std::atomic<bool> stop{true};
+  lib.Scan(sim.c_str(), &stop);
+  EXPECT_EQ(lib.GetCount(), 0);
+  stop = false;
+  lib.Scan(sim.c_str(), &stop);
+  EXPECT_EQ(lib.GetCount(), 1);
+}
+
+TEST_F(ScanTest, PanelValuesThatCannotBeKeptOrPointElsewhereRefuseTheSection) {
+  const std::string fits(49, 'p');
+  const std::string tooLong(50, 'p');
+  // Each refused value has a panel.cfg where a path built from it would lead,
+  // so only the refusal keeps it out.
+  dir.Write("Sim/Aircraft/Escape/panel.cfg", "outside the aircraft");
+  struct Case {
+    std::string value;
+    std::string panelFolder;  // where a panel.cfg is laid out for it
+    bool accepted;
+  } cases[] = {
+      {fits, "panel." + fits, true},
+      {tooLong, "panel." + tooLong, false},
+      {"./../../Escape", "panel..", false},  // "panel../../../Escape" leaves the folder
+      {"sub/dir", "panel.sub/dir", false},
+      {"sub\\dir", "panel.sub\\dir", false},
+      {".", "panel..", false},
+      {"..", "panel...", false},
+  };
+  for (const Case& c : cases) {
+    TempDir fresh;
+    CAircraftLibrary one;
+    one.SetVersion(kSimFs2004);
+    fresh.Write("Sim/Aircraft/Escape/panel.cfg", "outside");
+    fresh.Write("Sim/Aircraft/A/" + c.panelFolder + "/panel.cfg", "x");
+    fresh.Write("Sim/Aircraft/A/panel/panel.cfg", "x");  // for the complete section after it
+    fresh.Write("Sim/Aircraft/A/aircraft.cfg",
+                "[fltsim.0]\ntitle=t\npanel=" + c.value + "\nui_manufacturer=M\nui_type=T\nui_variation=V\n" +
+                    Section(1, "next"));
+    one.Scan((fresh.path() + "/Sim").c_str());
+    std::vector<std::string> expected = {"next"};
+    if (c.accepted) expected.insert(expected.begin(), "t");
+    EXPECT_EQ(Titles(one), expected) << c.value;
+    if (c.accepted) {
+      EXPECT_EQ(one.GetEntry(0)->panel, c.value);
+    }
+  }
+}
+
+TEST_F(ScanTest, LongValuesArriveCutAndLongPathsSkipTheirFolder) {
+  // A value longer than a read holds arrives cut to 98 characters.
+  Aircraft("A", Section(0, std::string(200, 't')));
+  // Folder names whose paths cannot be built whole: the aircraft.cfg path, or
+  // only the panel file path, would exceed 259 characters.
+  const std::size_t cfgRoom = 259 - (root.size() + 1) - std::strlen("/aircraft.cfg");
+  const std::string noCfgPath(cfgRoom + 1, 'c');
+  const std::string noPanelPath(cfgRoom, 'p');  // "panel/panel.cfg" is 3 longer than "aircraft.cfg"
+  ASSERT_LE(noCfgPath.size(), 255u) << "temporary folder path too long for this test";
+  Aircraft(noCfgPath, Section(0, "cfg path too long"));
+  Aircraft(noPanelPath, Section(0, "panel path too long"));
+  lib.Scan(sim.c_str());
+  ASSERT_EQ(Titles(lib), (std::vector<std::string>{std::string(98, 't')}));
+  EXPECT_EQ(std::string(lib.GetEntry(0)->variation), std::string(98, 't'));
+}
+
+TEST_F(ScanTest, TableFullStopsAddingAndSaysSo) {
+  // Exactly as many variations as the table holds, in many small aircraft.
+  constexpr int kPerFolder = 10;
+  static_assert(kMaxAircraft % kPerFolder == 0, "the folders fill the table exactly");
+  for (int f = 0; f < kMaxAircraft / kPerFolder; ++f) {
+    std::string cfg;
+    for (int n = 0; n < kPerFolder; ++n) cfg += Section(n, "t" + std::to_string(f * kPerFolder + n));
+    Aircraft("F" + std::to_string(f), cfg);
+  }
+  lib.Scan(sim.c_str());
+  ASSERT_EQ(lib.GetCount(), kMaxAircraft);
+  EXPECT_FALSE(lib.IsFull());
+
+  // One more variation has no room: the scan stops adding and says so.
+  Aircraft("More", Section(0, "m0") + Section(1, "m1"));
+  lib.Scan(sim.c_str());
+  EXPECT_EQ(lib.GetCount(), kMaxAircraft);
+  EXPECT_TRUE(lib.IsFull());
+
+  std::remove((root + "/More/aircraft.cfg").c_str());
+  lib.Scan(sim.c_str());
+  EXPECT_EQ(lib.GetCount(), kMaxAircraft);
+  EXPECT_FALSE(lib.IsFull());  // each scan says it anew
+}
+
+TEST_F(ScanTest, EachAircraftCfgIsParsedOnce) {
+  for (int i = 0; i < 5; ++i) {
+    Aircraft("A" + std::to_string(i), Section(0, "x") + Section(1, "y") + Section(2, "z") +
+                                          "[fltsim.3]\ntitle=w\npanel=missing\nui_manufacturer=M\n");
+  }
+  const std::size_t before = ProfileParseCountForThisThread();
+  lib.Scan(sim.c_str());
+  EXPECT_EQ(lib.GetCount(), 15);
+  EXPECT_EQ(ProfileParseCountForThisThread() - before, 5u);
+}
+
+TEST_F(ScanTest, AReaderDuringTheScanSeesOnlyCompleteEntries) {
+  constexpr int kFolders = 150;
+  constexpr int kSections = 12;
+  for (int f = 0; f < kFolders; ++f) {
+    std::string cfg;
+    for (int n = 0; n < kSections; ++n) {
+      const std::string id = std::to_string(f) + "-" + std::to_string(n);
+      cfg += "[fltsim." + std::to_string(n) + "]\ntitle=id" + id + "\nui_manufacturer=m" + id + "\nui_type=t" + id +
+             "\nui_variation=v" + id + "\n";
+    }
+    Aircraft("F" + std::to_string(f), cfg);
+  }
+  std::atomic<bool> done{false};
+  int checked = 0;
+  int bad = 0;
+  std::thread reader([&] {
+    while (!done.load()) {
+      for (int i = 0; i < lib.GetCount(); ++i) {
+        const AircraftEntry* e = lib.GetEntry(i);
+        const std::string title = e->title;
+        const std::string id = title.size() > 2 ? title.substr(2) : std::string();
+        if (title.rfind("id", 0) != 0 || e->manufacturer != "m" + id || e->type != "t" + id ||
+            e->variation != "v" + id ||
+            std::string(e->folder) != root + "/F" + id.substr(0, id.find('-'))) {
+          ++bad;
+        }
+        ++checked;
+      }
+    }
+  });
+  lib.Scan(sim.c_str());
+  done = true;
+  reader.join();
+  EXPECT_EQ(lib.GetCount(), kFolders * kSections);
+  EXPECT_EQ(bad, 0);
+  EXPECT_GT(checked, 0);
+}
