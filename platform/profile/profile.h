@@ -13,13 +13,31 @@
 // cut to size - 1 bytes and terminated; or `defaultValue` (cut the same way)
 // when the file, the section or the key is missing. Returns the number of
 // bytes stored, terminator not counted. Section and key names match without
-// regard to ASCII case; blanks around them are ignored.
+// regard to ASCII case; blanks around them are ignored. The file name is
+// matched without regard to case (ResolvePathCase).
+//  - A null `buffer` or a `size` of 0: nothing is stored, the result is 0.
+//  - A null `defaultValue` stands for "".
+//  - A null `section` or `key` (the Windows listings) is not supported: the
+//    default comes back and the file is not read.
+//  - UTF-16 files come back as UTF-8; other files byte for byte.
+// Each thread keeps a few parsed files, checked against the file's identity
+// and change stamp on every call, so many reads of one file parse it once.
 DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
                                char* buffer, DWORD size, const char* path);
 
 // Sets `key` in `section` to `value`, creating the file, the section or the key
 // as needed. Returns TRUE when the file now holds the value, FALSE when it
-// could not be written (the file is then unchanged).
+// could not be written (the file is then unchanged and errno tells why).
+//  - Only the old value changes, or one line is added at the end of the
+//    section, or the section is added at the end of the file; every other
+//    byte, line end and the encoding stay. The value already there: the file
+//    is not touched. The file is replaced through ReplaceFileAtomically.
+//  - A value that a read would alter (blanks at an end, enclosing quotes) is
+//    stored in double quotes so that it reads back as written.
+//  - A null `key` or `value` (the Windows deletions) is not supported, nor a
+//    null `section`: FALSE
+//    with EINVAL, the file untouched. So is a line break in any of the names
+//    or the value, and a key with '=' or starting with '['.
 BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                 const char* path);
 
@@ -32,5 +50,27 @@ struct ProfileWrite {
 
 // Applies `count` writes in the given order, exactly as that many
 // WritePrivateProfileStringA calls would, but replaces the file once: either
-// all of them reach the disk or none does.
+// all of them reach the disk or none does. A write that the single call would
+// refuse (null or unstorable names or value) fails the whole batch with EINVAL
+// before the file is read. Returns ok without touching the file when every
+// value is already there.
 FileResult WritePrivateProfileStrings(const char* path, const ProfileWrite* writes, std::size_t count);
+
+// Number of times this thread has parsed profile text (a file read from disk
+// or edited by a write). For tests that check the per-thread cache.
+std::size_t ProfileParseCountForThisThread();
+
+// Reading many keys of one file in a row (the scan reads five keys of every
+// [fltsim.N] section of every aircraft.cfg) would otherwise check the file on
+// disk once per key. While an object of this class lives, this thread checks
+// each file on its first read in the scope only; later reads of the same path
+// use what was read then, even if another program changes the file meanwhile.
+// Writes are not affected: they always check the file, and a write made by
+// this thread is seen by its later reads. Scopes may nest.
+class ProfileSnapshotScope {
+ public:
+  ProfileSnapshotScope();
+  ~ProfileSnapshotScope();
+  ProfileSnapshotScope(const ProfileSnapshotScope&) = delete;
+  ProfileSnapshotScope& operator=(const ProfileSnapshotScope&) = delete;
+};

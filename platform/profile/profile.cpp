@@ -1,0 +1,119 @@
+#include "platform/profile/profile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <string_view>
+
+#include "platform/profile/profile_cache.h"
+#include "platform/profile/profile_edit.h"
+#include "platform/profile/profile_text.h"
+
+namespace {
+
+// The value a read returns, or `fallback`.
+std::string_view LookUp(const char* section, const char* key, const char* path, std::string_view fallback) {
+  const ProfileLoad load = LoadProfile(path, false);
+  if (load.doc == nullptr) return fallback;
+  ProfileSection* s = FindProfileSection(*load.doc, TrimProfileBlanks(section));
+  if (s == nullptr) return fallback;
+  const ProfileKey* k = FindProfileKey(*load.doc, *s, TrimProfileBlanks(key));
+  return k != nullptr ? ProfileValue(*load.doc, *k) : fallback;
+}
+
+}  // namespace
+
+DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
+                               char* buffer, DWORD size, const char* path) {
+  if (buffer == nullptr || size == 0) return 0;
+  const std::string_view fallback = defaultValue != nullptr ? defaultValue : "";
+  std::string_view value = fallback;
+  if (section != nullptr && key != nullptr && path != nullptr) {
+    // A file too large to hold in memory reads as missing: these calls
+    // report by their result and never throw.
+    try {
+      value = LookUp(section, key, path, fallback);
+    } catch (const std::bad_alloc&) {
+      value = fallback;
+    } catch (const std::length_error&) {
+      value = fallback;
+    }
+  }
+  const std::size_t n = value.size() < size - 1 ? value.size() : size - 1;
+  std::memmove(buffer, value.data(), n);
+  buffer[n] = '\0';
+  return static_cast<DWORD>(n);
+}
+
+namespace {
+
+FileResult WriteAll(const char* path, const ProfileWrite* writes, std::size_t count) {
+  if (path == nullptr || (count > 0 && writes == nullptr)) return FileResult{false, EINVAL};
+  for (std::size_t i = 0; i < count; ++i) {
+    const ProfileWrite& w = writes[i];
+    if (w.section == nullptr || w.key == nullptr || w.value == nullptr ||
+        !IsStorableProfileEntry(w.section, w.key, w.value)) {
+      return FileResult{false, EINVAL};
+    }
+  }
+  if (count == 0) return FileResult{true, 0};
+
+  const ProfileLoad load = LoadProfile(path, true);
+  if (load.doc == nullptr && load.error != ENOENT) return FileResult{false, load.error};
+
+  ProfileText work;
+  if (load.doc != nullptr) {
+    work = *load.doc;
+  } else {
+    ParseProfileText(&work);  // a new, empty file
+  }
+  bool changed = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    changed |= ApplyProfileWrite(&work, writes[i].section, writes[i].key, writes[i].value);
+  }
+  // Values already there (or a batch that ends where it began): the file is
+  // not touched at all.
+  if (!changed || (load.doc != nullptr && work.text == load.doc->text)) return FileResult{true, 0};
+
+  const std::string data = EncodeProfileText(work);
+  const FileResult r = ReplaceFileAtomically(load.path, data);
+  if (!r.ok) return r;
+  // The file is written; failing to remember it only costs a parse later.
+  try {
+    RememberWrittenProfile(path, load.path, std::move(work), data.size());
+  } catch (const std::bad_alloc&) {
+  }
+  return r;
+}
+
+}  // namespace
+
+BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* path) {
+  if (section == nullptr || key == nullptr || value == nullptr || path == nullptr) {
+    errno = EINVAL;
+    return FALSE;
+  }
+  const ProfileWrite write{section, key, value};
+  const FileResult r = WritePrivateProfileStrings(path, &write, 1);
+  if (!r.ok) {
+    errno = r.error;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+FileResult WritePrivateProfileStrings(const char* path, const ProfileWrite* writes, std::size_t count) {
+  try {
+    return WriteAll(path, writes, count);
+  } catch (const std::bad_alloc&) {
+    return FileResult{false, ENOMEM};
+  } catch (const std::length_error&) {
+    return FileResult{false, ENOMEM};
+  }
+}
+
+std::size_t ProfileParseCountForThisThread() { return ProfileParseCounter(); }
+
+ProfileSnapshotScope::ProfileSnapshotScope() { EnterProfileSnapshot(); }
+ProfileSnapshotScope::~ProfileSnapshotScope() { LeaveProfileSnapshot(); }

@@ -1,0 +1,332 @@
+#include "platform/profile/profile_text.h"
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/text.h"
+
+namespace {
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool IsSpecial(char c) { return c == '\n' || c == '\r' || c == '='; }
+
+// Position of the next line break or '=' at or after `from`, or `end`.
+// Sixteen bytes at a time where the processor allows: this search is most of
+// the time a parse takes.
+std::size_t NextSpecial(const char* p, std::size_t from, std::size_t end) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i eq = _mm_set1_epi8('=');
+  while (end - from >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
+    const __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, eq));
+    const int bits = _mm_movemask_epi8(hit);
+    if (bits != 0) return from + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(bits)));
+    from += 16;
+  }
+#endif
+  while (from < end && !IsSpecial(p[from])) ++from;
+  return from;
+}
+
+// Position of the next CR or LF at or after `from`, or `end`.
+std::size_t NextLineBreak(const char* p, std::size_t from, std::size_t end) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  while (end - from >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
+    const int bits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+    if (bits != 0) return from + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(bits)));
+    from += 16;
+  }
+#endif
+  while (from < end && p[from] != '\n' && p[from] != '\r') ++from;
+  return from;
+}
+
+// The first byte after the line end at `e` (CRLF, LF or CR), or `e` at the end.
+std::size_t AfterLineEnd(const char* p, std::size_t e, std::size_t n) {
+  if (e >= n) return e;
+  return (p[e] == '\r' && e + 1 < n && p[e + 1] == '\n') ? e + 2 : e + 1;
+}
+
+void AppendUtf8(std::uint32_t cp, std::string* out) {
+  if (cp < 0x80) {
+    out->push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    // Unpaired surrogates are kept as three-byte forms so that a file with
+    // one survives an edit unchanged.
+    out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+std::uint32_t Unit(const std::string& bytes, std::size_t at, bool bigEndian) {
+  const auto b0 = static_cast<unsigned char>(bytes[at]);
+  const auto b1 = static_cast<unsigned char>(bytes[at + 1]);
+  return bigEndian ? (static_cast<std::uint32_t>(b0) << 8 | b1) : (static_cast<std::uint32_t>(b1) << 8 | b0);
+}
+
+// UTF-16 units from `from` to the last whole unit, as UTF-8.
+std::string Utf16ToUtf8(const std::string& bytes, std::size_t from, bool bigEndian) {
+  std::string out;
+  out.reserve(bytes.size());
+  const std::size_t end = from + (bytes.size() - from) / 2 * 2;
+  for (std::size_t i = from; i < end; i += 2) {
+    std::uint32_t u = Unit(bytes, i, bigEndian);
+    if (u >= 0xD800 && u <= 0xDBFF && i + 2 < end) {
+      const std::uint32_t low = Unit(bytes, i + 2, bigEndian);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+        i += 2;
+      }
+    }
+    AppendUtf8(u, &out);
+  }
+  return out;
+}
+
+// Decodes one UTF-8 sequence at `i` (three-byte surrogate forms allowed).
+// A byte that starts no valid sequence stands for itself (Latin-1).
+std::uint32_t NextCodePoint(const std::string& s, std::size_t* i) {
+  const auto lead = static_cast<unsigned char>(s[*i]);
+  std::size_t len = 0;
+  std::uint32_t cp = 0;
+  std::uint32_t min = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    len = 2, cp = lead & 0x1F, min = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    len = 3, cp = lead & 0x0F, min = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    len = 4, cp = lead & 0x07, min = 0x10000;
+  }
+  if (len != 0 && *i + len <= s.size()) {
+    bool ok = true;
+    for (std::size_t k = 1; k < len && ok; ++k) {
+      const auto c = static_cast<unsigned char>(s[*i + k]);
+      ok = (c & 0xC0) == 0x80;
+      cp = cp << 6 | (c & 0x3F);
+    }
+    if (ok && cp >= min && cp <= 0x10FFFF) {
+      *i += len;
+      return cp;
+    }
+  }
+  *i += 1;
+  return lead;
+}
+
+void AppendUnit(std::uint32_t u, bool bigEndian, std::string* out) {
+  const char hi = static_cast<char>(u >> 8);
+  const char lo = static_cast<char>(u & 0xFF);
+  out->push_back(bigEndian ? hi : lo);
+  out->push_back(bigEndian ? lo : hi);
+}
+
+std::string Utf8ToUtf16(const std::string& text, bool bigEndian) {
+  std::string out;
+  out.reserve(text.size() * 2 + 2);
+  AppendUnit(0xFEFF, bigEndian, &out);
+  for (std::size_t i = 0; i < text.size();) {
+    const std::uint32_t cp = NextCodePoint(text, &i);
+    if (cp >= 0x10000) {
+      AppendUnit(0xD800 + ((cp - 0x10000) >> 10), bigEndian, &out);
+      AppendUnit(0xDC00 + ((cp - 0x10000) & 0x3FF), bigEndian, &out);
+    } else {
+      AppendUnit(cp, bigEndian, &out);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::size_t& ProfileParseCounter() {
+  thread_local std::size_t count = 0;
+  return count;
+}
+
+std::string_view TrimProfileBlanks(std::string_view s) {
+  std::size_t b = 0;
+  std::size_t e = s.size();
+  while (b < e && IsBlank(s[b])) ++b;
+  while (e > b && IsBlank(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+bool ProfileNamesEqual(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+void LoadProfileText(ProfileText* doc) {
+  const std::string& bytes = doc->text;
+  doc->oddTail.clear();
+  doc->bodyStart = 0;
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  if (bytes.size() >= 2 && ((at(0) == 0xFF && at(1) == 0xFE) || (at(0) == 0xFE && at(1) == 0xFF))) {
+    const bool bigEndian = at(0) == 0xFE;
+    doc->encoding = bigEndian ? ProfileEncoding::kUtf16Be : ProfileEncoding::kUtf16Le;
+    if (bytes.size() % 2 != 0) doc->oddTail = bytes.substr(bytes.size() - 1);
+    doc->text = Utf16ToUtf8(bytes, 2, bigEndian);
+  } else {
+    const bool bom = bytes.size() >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF;
+    doc->encoding = bom ? ProfileEncoding::kUtf8Bom : ProfileEncoding::kBytes;
+    doc->bodyStart = bom ? 3 : 0;
+  }
+  ParseProfileText(doc);
+}
+
+std::string EncodeProfileText(const ProfileText& doc) {
+  switch (doc.encoding) {
+    case ProfileEncoding::kUtf16Le:
+      return Utf8ToUtf16(doc.text, false) + doc.oddTail;
+    case ProfileEncoding::kUtf16Be:
+      return Utf8ToUtf16(doc.text, true) + doc.oddTail;
+    case ProfileEncoding::kBytes:
+    case ProfileEncoding::kUtf8Bom:
+      break;
+  }
+  return doc.text;
+}
+
+void ParseProfileText(ProfileText* doc) {
+  ++ProfileParseCounter();
+  doc->sections.clear();
+  doc->keys.clear();
+  const char* p = doc->text.data();
+  const std::size_t n = doc->text.size();
+  const std::size_t start = doc->bodyStart;
+
+  const std::size_t firstBreak = NextLineBreak(p, start, n);
+  doc->lineEnd = firstBreak < n ? std::string(p + firstBreak, AfterLineEnd(p, firstBreak, n) - firstBreak) : "\n";
+
+  // Section headers: a '[' with only blanks before it on its line, and a ']'
+  // later on that line. The last ']' closes the name; text after it is
+  // ignored. A '[' line without ']' is an ordinary line of the section before.
+  std::size_t from = start;
+  while (from < n) {
+    const void* hit = std::memchr(p + from, '[', n - from);
+    if (hit == nullptr) break;
+    const std::size_t open = static_cast<std::size_t>(static_cast<const char*>(hit) - p);
+    std::size_t lineStart = open;
+    while (lineStart > start && IsBlank(p[lineStart - 1])) --lineStart;
+    if (lineStart > start && p[lineStart - 1] != '\n' && p[lineStart - 1] != '\r') {
+      from = open + 1;  // a '[' inside a line
+      continue;
+    }
+    const std::size_t e = NextLineBreak(p, open, n);
+    const std::size_t next = AfterLineEnd(p, e, n);
+    std::size_t close = e;
+    while (close > open + 1 && p[close - 1] != ']') --close;
+    if (close > open + 1) {
+      std::size_t nb = open + 1;
+      std::size_t ne = close - 1;
+      while (nb < ne && IsBlank(p[nb])) ++nb;
+      while (ne > nb && IsBlank(p[ne - 1])) --ne;
+      if (doc->sections.empty() && lineStart > start) {
+        // Lines before the first header belong to the section "".
+        doc->sections.push_back(ProfileSection{start, 0, start, lineStart, false, 0, 0, start, true});
+      }
+      if (!doc->sections.empty()) doc->sections.back().bodyEnd = lineStart;
+      doc->sections.push_back(ProfileSection{nb, ne - nb, next, n, false, 0, 0, next, e < n});
+    }
+    from = next;
+  }
+  if (doc->sections.empty() && n > start) {
+    doc->sections.push_back(ProfileSection{start, 0, start, n, false, 0, 0, start, true});
+  }
+}
+
+ProfileSection* FindProfileSection(ProfileText& doc, std::string_view name) {
+  const char* p = doc.text.data();
+  for (ProfileSection& s : doc.sections) {
+    if (ProfileNamesEqual(std::string_view(p + s.namePos, s.nameLen), name)) return &s;
+  }
+  return nullptr;
+}
+
+void IndexProfileKeys(ProfileText& doc, ProfileSection& section) {
+  if (section.keysIndexed) return;
+  const char* p = doc.text.data();
+  const std::size_t n = section.bodyEnd;
+  section.firstKey = doc.keys.size();
+  section.keyCount = 0;
+  std::size_t pos = section.bodyPos;
+  while (pos < n) {
+    // One pass over the line: its end, and its first '=' on the way.
+    std::size_t eq = kNone;
+    std::size_t e = NextSpecial(p, pos, n);
+    while (e < n && p[e] == '=') {
+      if (eq == kNone) eq = e;
+      e = NextSpecial(p, e + 1, n);
+    }
+    const std::size_t next = AfterLineEnd(p, e, doc.text.size());
+    if (eq != kNone) {
+      std::size_t b = pos;
+      std::size_t t = e;
+      while (b < t && IsBlank(p[b])) ++b;
+      while (t > b && IsBlank(p[t - 1])) --t;
+      std::size_t ke = eq;
+      while (ke > b && IsBlank(p[ke - 1])) --ke;
+      std::size_t vb = eq + 1;
+      while (vb < t && IsBlank(p[vb])) ++vb;
+      // Filled in place: building the record elsewhere and copying it in
+      // costs more than the rest of the line's parse.
+      ProfileKey& k = doc.keys.emplace_back();
+      k.keyPos = b;
+      k.keyLen = ke - b;
+      k.valuePos = vb;
+      k.valueLen = t - vb;
+      ++section.keyCount;
+      // ";key=value" lines are comments to the listings: a new key does not
+      // go after them, so comments leading into the next section stay there.
+      if (p[b] != ';') {
+        section.insertPos = next;
+        section.insertAfterLineEnd = e < doc.text.size();
+      }
+    }
+    pos = next;
+  }
+  section.keysIndexed = true;
+}
+
+const ProfileKey* FindProfileKey(ProfileText& doc, ProfileSection& section, std::string_view name) {
+  IndexProfileKeys(doc, section);
+  const char* p = doc.text.data();
+  for (std::size_t i = section.firstKey; i < section.firstKey + section.keyCount; ++i) {
+    const ProfileKey& k = doc.keys[i];
+    if (ProfileNamesEqual(std::string_view(p + k.keyPos, k.keyLen), name)) return &k;
+  }
+  return nullptr;
+}
+
+std::string_view ProfileValue(const ProfileText& doc, const ProfileKey& key) {
+  std::string_view v(doc.text.data() + key.valuePos, key.valueLen);
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
+    v = v.substr(1, v.size() - 2);
+  }
+  return v;
+}

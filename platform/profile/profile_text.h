@@ -1,0 +1,83 @@
+// The parsed form of one profile file: its text and offsets into it. A parse
+// is one pass that finds the section headers (a search for '[' that skips
+// most bytes); the key lines of a section are indexed, also in one pass, the
+// first time a lookup needs them. A scan reads a few sections of files with
+// dozens, so most key lines are never looked at. No allocation per line;
+// lookups compare names in place.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// How the file stores its text. Byte files and UTF-8 files with a byte-order
+// mark are parsed as they stand; UTF-16 files are turned into UTF-8 for
+// parsing and turned back when written.
+enum class ProfileEncoding { kBytes, kUtf8Bom, kUtf16Le, kUtf16Be };
+
+// A line "key = value" (the first '=' splits it). Offsets into the text.
+struct ProfileKey {
+  std::size_t keyPos;
+  std::size_t keyLen;    // blanks around the name excluded
+  std::size_t valuePos;  // blanks around the value excluded, quotes included
+  std::size_t valueLen;
+};
+
+// A section: its header "[name]" and the lines up to the next header.
+// The lines before the first header form the section "" (no header).
+struct ProfileSection {
+  std::size_t namePos;
+  std::size_t nameLen;
+  std::size_t bodyPos;  // first byte after the header line
+  std::size_t bodyEnd;  // first byte of the next header line, or the end
+  // Set once the key lines are indexed: keys[firstKey, firstKey + keyCount).
+  bool keysIndexed;
+  std::size_t firstKey;
+  std::size_t keyCount;
+  // Where a new key line goes, known once the keys are indexed: just after
+  // the section's last key line (or its header when it has no key line), and
+  // whether that point follows a line end.
+  std::size_t insertPos;
+  bool insertAfterLineEnd;
+};
+
+struct ProfileText {
+  ProfileEncoding encoding = ProfileEncoding::kBytes;
+  // The file's text: the raw bytes for kBytes and kUtf8Bom (BOM included),
+  // the UTF-8 form of everything after the BOM for UTF-16.
+  std::string text;
+  std::size_t bodyStart = 0;  // first byte after a UTF-8 BOM
+  // A UTF-16 file of odd length keeps its last byte here, written back as is.
+  std::string oddTail;
+  // The file's first line end, used for every line added; "\n" if it has none.
+  std::string lineEnd = "\n";
+  std::vector<ProfileSection> sections;
+  std::vector<ProfileKey> keys;  // of the sections indexed so far
+};
+
+// Takes doc->text as the bytes of a file: finds the encoding (UTF-16 text is
+// turned into UTF-8 in place) and parses it.
+void LoadProfileText(ProfileText* doc);
+// (Re)parses doc->text from doc->bodyStart; encoding and oddTail stay.
+void ParseProfileText(ProfileText* doc);
+// The bytes to store for `doc`: its text in its own encoding.
+std::string EncodeProfileText(const ProfileText& doc);
+
+// Blanks and tabs removed at both ends.
+std::string_view TrimProfileBlanks(std::string_view s);
+// Equal without regard to ASCII letter case.
+bool ProfileNamesEqual(std::string_view a, std::string_view b);
+
+// The first section named `name` (already trimmed), or null.
+ProfileSection* FindProfileSection(ProfileText& doc, std::string_view name);
+// Indexes the key lines of `section` if that has not been done yet.
+void IndexProfileKeys(ProfileText& doc, ProfileSection& section);
+// The first key named `name` (already trimmed) in `section`, or null. The
+// pointer is valid until the keys of another section are indexed.
+const ProfileKey* FindProfileKey(ProfileText& doc, ProfileSection& section, std::string_view name);
+// A key's value as a read returns it: one pair of matching quotes removed.
+std::string_view ProfileValue(const ProfileText& doc, const ProfileKey& key);
+
+// Number of parses this thread has made (diagnostics for tests).
+std::size_t& ProfileParseCounter();

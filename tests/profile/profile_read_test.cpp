@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/profile/profile.h"
+#include "tests/profile/profile_test_util.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+constexpr const char* kMissing = "-NOTD-";
+
+std::string Read(const std::string& path, const char* section, const char* key, DWORD size = 99) {
+  std::vector<char> buf(size + 1, '#');
+  const DWORD n = GetPrivateProfileStringA(section, key, kMissing, buf.data(), size, path.c_str());
+  EXPECT_EQ(n, std::strlen(buf.data()));
+  return buf.data();
+}
+
+struct ReadCase {
+  const char* name;
+  std::string file;
+  const char* section;
+  const char* key;
+  std::string expected;  // kMissing: the default comes back
+};
+
+std::vector<ReadCase> ReadCases() {
+  return {
+      {"header with inner blanks", "[ Sec ]\nk=v\n", "Sec", "k", "v"},
+      {"header with outer blanks", "  [Sec]  \nk=v\n", "Sec", "k", "v"},
+      {"text after header ignored", "[Sec] ; note\nk=v\n", "Sec", "k", "v"},
+      {"junk after header ignored", "[Sec]junk\nk=v\n", "Sec", "k", "v"},
+      {"last bracket closes the name", "[A] ;x]\nk=v\n", "A] ;x", "k", "v"},
+      {"name cut at first bracket is not it", "[A] ;x]\nk=v\n", "A", "k", kMissing},
+      {"unclosed header belongs to the section before", "[A]\nk=1\n[Sec\nj=2\n", "A", "j", "2"},
+      {"unclosed header is no section", "[A]\nk=1\n[Sec\nj=2\n", "Sec", "j", kMissing},
+      {"bracket inside a value is no header", "[A]\nk=[x]\n  [B]\nj=1\n", "A", "k", "[x]"},
+      {"indented header", "[A]\nk=[x]\n  [B]\nj=1\n", "B", "j", "1"},
+      {"bracket after text on a line is no header", "[A]\nk=1\n x[B]\nj=2\n", "A", "j", "2"},
+      {"header after a lone CR", "[A]\rk=1\r[B]\rj=2", "B", "j", "2"},
+      {"header as the last line", "[A]\nk=1\n[B]", "A", "k", "1"},
+      {"blanks around key and value", "[S]\n  key  =  value  \n", "S", "key", "value"},
+      {"tabs around key and value", "[S]\n\tkey\t=\tvalue\t\n", "S", "key", "value"},
+      {"inner blanks kept", "[S]\nkey a = value b\n", "S", "key a", "value b"},
+      {"requested names trimmed", "[Sec]\nkey=v\n", " Sec\t", "\tkey ", "v"},
+      {"section and key case ignored", "[Fltsim.0]\nTitle=Cub\n", "FLTSIM.0", "title", "Cub"},
+      {"case folding is ASCII only (section)", "[\xC9t\xE9]\nk=v\n", "\xE9t\xE9", "k", kMissing},
+      {"case folding is ASCII only (key)", "[S]\n\xC9=v\n", "S", "\xE9", kMissing},
+      {"high bytes in names match exactly", "[\xC9t\xE9]\n\xC9=v\n", "\xC9T\xE9", "\xC9", "v"},
+      {"double quotes removed", "[S]\nk=\"quoted\"\n", "S", "k", "quoted"},
+      {"single quotes removed", "[S]\nk='quoted'\n", "S", "k", "quoted"},
+      {"quotes removed after trimming", "[S]\nk = \" in \" \n", "S", "k", " in "},
+      {"empty quotes", "[S]\nk=\"\"\n", "S", "k", ""},
+      {"lone quote kept", "[S]\nk=\"\n", "S", "k", "\""},
+      {"unbalanced quote kept", "[S]\nk=\"unbalanced\n", "S", "k", "\"unbalanced"},
+      {"mixed quotes kept", "[S]\nk=\"mixed'\n", "S", "k", "\"mixed'"},
+      {"inner quotes kept", "[S]\nk=a\"b\"c\n", "S", "k", "a\"b\"c"},
+      {"quote then comment kept", "[S]\nk=\"v\" ; c\n", "S", "k", "\"v\" ; c"},
+      {"no end-of-line comments", "[S]\nk=v ; c\n", "S", "k", "v ; c"},
+      {"no end-of-line comments (tight)", "[S]\nk=v;c\n", "S", "k", "v;c"},
+      {"semicolon line found by its own key", "[S]\n;k=v\n", "S", ";k", "v"},
+      {"semicolon line is not the key", "[S]\n;k=v\n", "S", "k", kMissing},
+      {"double slash line is ordinary", "[S]\n//k=v\n", "S", "//k", "v"},
+      {"hash line is ordinary", "[S]\n#k=v\n", "S", "#k", "v"},
+      {"banner line is skipped", "[S]\n//-----\nk=v\n", "S", "k", "v"},
+      {"key without equals not found", "[S]\njustkey\n", "S", "justkey", kMissing},
+      {"empty value found", "[S]\nkey=\n", "S", "key", ""},
+      {"blank value found empty", "[S]\nkey=   \n", "S", "key", ""},
+      {"first equals splits", "[S]\nk=a=b\n", "S", "k", "a=b"},
+      {"repeated key: first counts", "[S]\nk=1\nK=2\n", "S", "k", "1"},
+      {"repeated section: first counts", "[S]\nk=1\n[s]\nk=2\nj=3\n", "S", "k", "1"},
+      {"repeated section: second not searched", "[S]\nk=1\n[s]\nk=2\nj=3\n", "S", "j", kMissing},
+      {"lines before first header are section \"\"", "k=0\n[S]\nk=1\n", "", "k", "0"},
+      {"CRLF", "[S]\r\na=1\r\nk=v\r\n", "S", "k", "v"},
+      {"CR only", "[S]\ra=1\rk=v\r", "S", "k", "v"},
+      {"no final line end", "[S]\na=1\nk=v", "S", "k", "v"},
+      {"mixed line ends", "[S]\r\na=1\nb=2\rk=v\r\n[T]\n", "S", "k", "v"},
+      {"UTF-8 BOM is not part of the first header", "\xEF\xBB\xBF[S]\nk=\xC3\xA9\n", "S", "k", "\xC3\xA9"},
+      {"Windows-1252 bytes byte for byte", "[S]\nk=\xA9 Caf\xE9 \x80\n", "S", "k", "\xA9 Caf\xE9 \x80"},
+      {"stored default text", "[S]\nk=-NOTD-\n", "S", "k", "-NOTD-"},
+      {"missing section", "[S]\nk=v\n", "T", "k", kMissing},
+      {"missing key", "[S]\nk=v\n", "S", "x", kMissing},
+      {"key of the next section not seen", "[S]\n[T]\nk=v\n", "S", "k", kMissing},
+      {"UTF-16 LE", Utf16File(u"[S]\r\nk=Caf\u00e9 \u20ac\r\n", false), "s", "K", "Caf\xC3\xA9 \xE2\x82\xAC"},
+      {"UTF-16 BE", Utf16File(u"[S]\nk=Caf\u00e9\n", true), "S", "k", "Caf\xC3\xA9"},
+      {"UTF-16 surrogate pair", Utf16File(u"[S]\nk=\U0001F6E9\n", false), "S", "k", "\xF0\x9F\x9B\xA9"},
+  };
+}
+
+TEST(ProfileRead, FollowsTheReadRules) {
+  TempDir dir;
+  for (const ReadCase& c : ReadCases()) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.Write("case.cfg", c.file);
+    EXPECT_EQ(Read(path, c.section, c.key), c.expected);
+  }
+}
+
+TEST(ProfileRead, MissingFileGivesTheDefault) {
+  TempDir dir;
+  EXPECT_EQ(Read(dir / "none.cfg", "S", "k"), kMissing);
+  EXPECT_EQ(Read(dir / "no/folder/none.cfg", "S", "k"), kMissing);
+  dir.MakeDir("folder.cfg");
+  EXPECT_EQ(Read(dir / "folder.cfg", "S", "k"), kMissing);
+  // A pipe in place of the file reads as missing, without hanging, also
+  // where a snapshot opens the file at once.
+  ASSERT_EQ(::mkfifo((dir / "pipe.cfg").c_str(), 0644), 0);
+  EXPECT_EQ(Read(dir / "pipe.cfg", "S", "k"), kMissing);
+  ProfileSnapshotScope snapshot;
+  EXPECT_EQ(Read(dir / "pipe.cfg", "S", "k"), kMissing);
+}
+
+TEST(ProfileRead, FileNamesMatchWithoutRegardToCase) {
+  TempDir dir;
+  dir.Write("SimObjects/Airplanes/C172/Aircraft.cfg", "[fltsim.0]\ntitle=C172\n");
+  EXPECT_EQ(Read(dir / "simobjects/airplanes/c172/aircraft.cfg", "fltsim.0", "title"), "C172");
+}
+
+struct CutCase {
+  const char* name;
+  const char* stored;  // value line of [S] k
+  DWORD size;
+  std::string expected;
+};
+
+TEST(ProfileRead, CutsLongValuesAndDefaultsToSizeMinusOne) {
+  TempDir dir;
+  const std::vector<CutCase> cases = {
+      {"fits exactly", "abc", 4, "abc"},
+      {"cut", "abcdef", 4, "abc"},
+      {"quoted value cut without losing a character", "\"abcdef\"", 4, "abc"},
+      {"quoted value that fits", "\"abc\"", 4, "abc"},
+      {"size one gives empty", "abc", 1, ""},
+  };
+  for (const CutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.Write("cut.cfg", std::string("[S]\nk=") + c.stored + "\n");
+    EXPECT_EQ(Read(path, "S", "k", c.size), c.expected);
+  }
+  // The default is cut the same way.
+  EXPECT_EQ(Read(dir / "cut.cfg", "S", "missing", 4), "-NO");
+}
+
+TEST(ProfileRead, DegenerateBuffersAndUnsupportedArguments) {
+  TempDir dir;
+  const std::string path = dir.Write("s.cfg", "[S]\nk=value\n");
+  char buf[8] = "#######";
+  EXPECT_EQ(GetPrivateProfileStringA("S", "k", kMissing, buf, 0, path.c_str()), 0u);
+  EXPECT_STREQ(buf, "#######");
+  EXPECT_EQ(GetPrivateProfileStringA("S", "k", kMissing, nullptr, 8, path.c_str()), 0u);
+  // Listings (null section or key) are not supported: the default comes back.
+  EXPECT_EQ(GetPrivateProfileStringA(nullptr, "k", kMissing, buf, 8, path.c_str()), 6u);
+  EXPECT_STREQ(buf, kMissing);
+  EXPECT_EQ(GetPrivateProfileStringA("S", nullptr, "d", buf, 8, path.c_str()), 1u);
+  EXPECT_STREQ(buf, "d");
+  EXPECT_EQ(GetPrivateProfileStringA("S", "x", nullptr, buf, 8, path.c_str()), 0u);
+  EXPECT_STREQ(buf, "");
+}
+
+}  // namespace
