@@ -1,0 +1,228 @@
+// Message maps and the operations on controls. Every operation runs on the
+// dialog's thread; from another thread it is carried there and waited for.
+#include <QAbstractButton>
+#include <QWidget>
+
+#include <cstring>
+
+#include "platform/mfc/afxwin.h"
+#include "platform/mfc/controls.h"
+#include "platform/mfc/dialog_window.h"
+#include "platform/mfc/ui_thread.h"
+
+namespace {
+
+bool IsCommand(AfxSig sig) { return sig == AfxSig::BnClicked || sig == AfxSig::Command; }
+
+bool Matches(const AFX_MSGMAP_ENTRY& entry, AfxSig sig, UINT id) {
+  if (entry.id != id) return false;
+  return entry.sig == sig || (IsCommand(sig) && IsCommand(entry.sig));
+}
+
+mfc::ByteComboBox* ComboOf(QWidget* widget) { return dynamic_cast<mfc::ByteComboBox*>(widget); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// CCmdTarget
+
+const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
+  static const AFX_MSGMAP_ENTRY entries[] = {{AfxSig::None, 0, nullptr}};
+  static const AFX_MSGMAP map = {nullptr, &entries[0]};
+  return &map;
+}
+
+const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
+
+bool CCmdTarget::OnCmdMsg(AfxSig sig, UINT id, LRESULT* result) {
+  for (const AFX_MSGMAP* map = GetMessageMap(); map != nullptr;
+       map = map->pfnGetBaseMap != nullptr ? map->pfnGetBaseMap() : nullptr) {
+    for (const AFX_MSGMAP_ENTRY* entry = map->lpEntries; entry->handler != nullptr; ++entry) {
+      if (!Matches(*entry, sig, id)) continue;
+      const LRESULT handled = entry->handler(this);
+      if (result != nullptr) *result = handled;
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// CWnd
+
+CWnd::CWnd() = default;
+
+CWnd::~CWnd() {
+  if (m_boundDialog != nullptr) DialogAccess::Of(*m_boundDialog).Unbind(this);
+}
+
+bool CWnd::RunOnUiThread(const std::function<void(QWidget*)>& op) const {
+  bool ran = false;
+  mfc::RunOnUiThreadAndWait([&] {
+    if (m_widget == nullptr) return;
+    op(m_widget);
+    ran = true;
+  });
+  return ran;
+}
+
+BOOL CWnd::EnableWindow(BOOL enable) {
+  BOOL wasDisabled = FALSE;
+  RunOnUiThread([&](QWidget* widget) {
+    wasDisabled = widget->isEnabled() ? FALSE : TRUE;
+    widget->setEnabled(enable != FALSE);
+  });
+  return wasDisabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const {
+  BOOL enabled = FALSE;
+  RunOnUiThread([&](QWidget* widget) { enabled = widget->isEnabled() ? TRUE : FALSE; });
+  return enabled;
+}
+
+void CWnd::SetWindowText(const char* text) {
+  const QByteArray bytes(text != nullptr ? text : "");
+  RunOnUiThread([&](QWidget* widget) { mfc::SetWidgetBytes(widget, bytes); });
+}
+
+int CWnd::GetWindowText(char* buffer, int maxCount) const {
+  if (buffer == nullptr || maxCount <= 0) return 0;
+  buffer[0] = '\0';
+  QByteArray bytes;
+  if (!RunOnUiThread([&](QWidget* widget) { bytes = mfc::WidgetBytes(widget); })) return 0;
+  const int count = std::min(static_cast<int>(bytes.size()), maxCount - 1);
+  std::memcpy(buffer, bytes.constData(), static_cast<std::size_t>(count));
+  buffer[count] = '\0';
+  return count;
+}
+
+int CWnd::GetWindowTextLength() const {
+  int length = 0;
+  RunOnUiThread([&](QWidget* widget) { length = static_cast<int>(mfc::WidgetBytes(widget).size()); });
+  return length;
+}
+
+int CWnd::GetDlgCtrlID() const {
+  int id = 0;
+  RunOnUiThread([&](QWidget* widget) {
+    const QVariant value = widget->property("gaugefit_id");
+    id = value.isValid() ? value.toInt() : 0;
+  });
+  return id;
+}
+
+void CWnd::SetFocus() {
+  RunOnUiThread([](QWidget* widget) { widget->setFocus(Qt::OtherFocusReason); });
+}
+
+void CWnd::GetClientRect(LPRECT rect) const {
+  if (rect == nullptr) return;
+  *rect = RECT{0, 0, 0, 0};
+  RunOnUiThread([&](QWidget* widget) { *rect = RECT{0, 0, widget->width(), widget->height()}; });
+}
+
+QWidget* CWnd::GetSafeHwnd() const { return m_widget; }
+
+// ---------------------------------------------------------------------------
+// CButton
+
+int CButton::GetCheck() const {
+  int check = BST_UNCHECKED;
+  RunOnUiThread([&](QWidget* widget) {
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) check = button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+  });
+  return check;
+}
+
+void CButton::SetCheck(int check) {
+  RunOnUiThread([&](QWidget* widget) {
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    if (button != nullptr && button->isCheckable()) button->setChecked(check == BST_CHECKED);
+  });
+}
+
+// ---------------------------------------------------------------------------
+// CComboBox
+
+int CComboBox::GetCount() const {
+  int count = CB_ERR;
+  RunOnUiThread([&](QWidget* widget) {
+    if (auto* combo = ComboOf(widget)) count = combo->ItemCount();
+  });
+  return count;
+}
+
+int CComboBox::GetCurSel() const {
+  int index = CB_ERR;
+  RunOnUiThread([&](QWidget* widget) {
+    if (auto* combo = ComboOf(widget)) index = combo->currentIndex() >= 0 ? combo->currentIndex() : CB_ERR;
+  });
+  return index;
+}
+
+int CComboBox::SetCurSel(int index) {
+  int result = CB_ERR;
+  RunOnUiThread([&](QWidget* widget) {
+    auto* combo = ComboOf(widget);
+    if (combo == nullptr) return;
+    if (index >= 0 && index < combo->ItemCount()) {
+      combo->setCurrentIndex(index);
+      result = index;
+    } else {
+      combo->setCurrentIndex(-1);
+    }
+  });
+  return result;
+}
+
+int CComboBox::GetLBText(int index, char* buffer) const {
+  if (buffer == nullptr) return CB_ERR;
+  QByteArray bytes;
+  bool found = false;
+  RunOnUiThread([&](QWidget* widget) {
+    auto* combo = ComboOf(widget);
+    if (combo == nullptr || index < 0 || index >= combo->ItemCount()) return;
+    bytes = combo->BytesAt(index);
+    found = true;
+  });
+  if (!found) return CB_ERR;
+  std::memcpy(buffer, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  buffer[bytes.size()] = '\0';
+  return static_cast<int>(bytes.size());
+}
+
+int CComboBox::GetLBTextLen(int index) const {
+  int length = CB_ERR;
+  RunOnUiThread([&](QWidget* widget) {
+    auto* combo = ComboOf(widget);
+    if (combo != nullptr && index >= 0 && index < combo->ItemCount()) length = static_cast<int>(combo->BytesAt(index).size());
+  });
+  return length;
+}
+
+int CComboBox::AddString(const char* text) {
+  if (text == nullptr) return CB_ERR;
+  const QByteArray bytes(text);
+  int index = CB_ERR;
+  RunOnUiThread([&](QWidget* widget) {
+    if (auto* combo = ComboOf(widget)) index = combo->AddBytes(bytes);
+  });
+  return index;
+}
+
+int CComboBox::FindStringExact(int startAfter, const char* text) const {
+  if (text == nullptr) return CB_ERR;
+  const QByteArray bytes(text);
+  int index = CB_ERR;
+  RunOnUiThread([&](QWidget* widget) {
+    if (auto* combo = ComboOf(widget)) index = combo->FindExact(startAfter, bytes);
+  });
+  return index;
+}
+
+void CComboBox::ResetContent() {
+  RunOnUiThread([](QWidget* widget) {
+    if (auto* combo = ComboOf(widget)) combo->Reset();
+  });
+}
