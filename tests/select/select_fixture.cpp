@@ -1,0 +1,161 @@
+#include "tests/select/select_fixture.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <thread>
+
+void RegisterSelectTemplate() {
+  static const DialogTemplate dialogTemplate{
+      kSelectTemplateId,
+      "Aircraft",
+      240,
+      90,
+      "MS Shell Dlg",
+      8,
+      {
+          {ControlKind::DropDownList, kManufacturerId, "", 10, 10, 220, 100, CBS_SORT | WS_VSCROLL | WS_TABSTOP, {}},
+          {ControlKind::DropDownList, kModelId, "", 10, 25, 220, 80, CBS_SORT | WS_VSCROLL | WS_TABSTOP, {}},
+          {ControlKind::DropDownList, kVariationId, "", 10, 40, 220, 60, CBS_SORT | WS_VSCROLL | WS_TABSTOP, {}},
+          {ControlKind::Edit, kStatusId, "", 10, 55, 220, 12, ES_READONLY | ES_CENTER | ES_AUTOHSCROLL | WS_TABSTOP, {}},
+          {ControlKind::PushButton, IDCANCEL, "Close", 170, 70, 60, 14, WS_TABSTOP, {}},
+      }};
+  AfxRegisterDialogTemplate(&dialogTemplate);
+}
+
+BEGIN_MESSAGE_MAP(SelectTestDialog, CAircraftSelectDlg)
+ON_CBN_SELCHANGE(kManufacturerId, &CAircraftSelectDlg::OnSelchangeManufacturer)
+ON_CBN_SELCHANGE(kModelId, &CAircraftSelectDlg::OnSelchangeModel)
+END_MESSAGE_MAP()
+
+SelectTestDialog::SelectTestDialog(CAircraftLibrary* library) : CAircraftSelectDlg(kSelectTemplateId, nullptr) {
+  m_pLibrary = library;
+}
+
+void SelectTestDialog::NoteTouch() {
+  if (destroyed.load()) ++touchesAfterClose;
+}
+
+CComboBox* SelectTestDialog::GetManufacturerCombo() {
+  NoteTouch();
+  return &m_manufacturer;
+}
+CComboBox* SelectTestDialog::GetModelCombo() {
+  NoteTouch();
+  return &m_model;
+}
+CComboBox* SelectTestDialog::GetVariationCombo() {
+  NoteTouch();
+  return &m_variation;
+}
+CEdit* SelectTestDialog::GetStatusEdit() {
+  NoteTouch();
+  return &m_status;
+}
+
+void SelectTestDialog::DoDataExchange(CDataExchange* pDX) {
+  DDX_Control(pDX, kManufacturerId, m_manufacturer);
+  DDX_Control(pDX, kModelId, m_model);
+  DDX_Control(pDX, kVariationId, m_variation);
+  DDX_Control(pDX, kStatusId, m_status);
+}
+
+BOOL SelectTestDialog::OnInitDialog() {
+  CAircraftSelectDlg::OnInitDialog();
+  initialized = true;
+  return TRUE;
+}
+
+void SelectTestDialog::OnDestroy() {
+  CAircraftSelectDlg::OnDestroy();
+  destroyed = true;
+}
+
+void SelectTestDialog::UserSelects(int listId, int index) {
+  CComboBox* list = listId == kManufacturerId ? &m_manufacturer : listId == kModelId ? &m_model : &m_variation;
+  list->SetCurSel(index);
+  SendNotification(AfxSig::CbnSelchange, static_cast<UINT>(listId));
+}
+
+void RunDialog(SelectTestDialog& dialog, const std::function<void()>& script) {
+  QTimer::singleShot(0, [&dialog, &script] {
+    if (WaitFor([&dialog] { return dialog.initialized.load(); })) {
+      script();
+    } else {
+      ADD_FAILURE() << "the dialog did not initialise";
+    }
+    dialog.EndDialog(IDCANCEL);
+  });
+  dialog.DoModal();
+}
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > timeoutMs) return done();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return true;
+}
+
+void Pump(int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+ListState ReadList(const CComboBox& list) {
+  ListState state;
+  for (int i = 0; i < list.GetCount(); ++i) {
+    const int length = list.GetLBTextLen(i);
+    std::string text(static_cast<size_t>(length < 0 ? 0 : length) + 1, '\0');
+    list.GetLBText(i, text.data());
+    text.resize(static_cast<size_t>(length < 0 ? 0 : length));
+    state.items.push_back(text);
+  }
+  const int sel = list.GetCurSel();
+  state.selected = sel == CB_ERR ? "<none>" : state.items.at(static_cast<size_t>(sel));
+  state.enabled = list.IsWindowEnabled() != FALSE;
+  return state;
+}
+
+std::string ReadText(const CWnd& edit) {
+  char buffer[512];
+  edit.GetWindowText(buffer, sizeof buffer);
+  return buffer;
+}
+
+void PrintTo(const ListState& state, std::ostream* os) {
+  *os << (state.enabled ? "enabled" : "disabled") << " {";
+  for (const std::string& item : state.items) *os << '"' << item << "\" ";
+  *os << "} selected \"" << state.selected << '"';
+}
+
+std::string AircraftCfg(const std::vector<Variation>& variations) {
+  std::string text;
+  for (size_t i = 0; i < variations.size(); ++i) {
+    const Variation& v = variations[i];
+    text += "[fltsim." + std::to_string(i) + "]\n";
+    text += "title=" + v.manufacturer + " " + v.type + " " + v.variation + "\n";
+    text += "ui_manufacturer=" + v.manufacturer + "\n";
+    text += "ui_type=" + v.type + "\n";
+    text += "ui_variation=" + v.variation + "\n\n";
+  }
+  return text;
+}
+
+void WriteAircraft(const TempDir& dir, const std::string& sim, const std::string& folder,
+                   const std::vector<Variation>& variations) {
+  const std::string base = sim + "/Aircraft/" + folder;
+  dir.Write(base + "/aircraft.cfg", AircraftCfg(variations));
+  dir.Write(base + "/panel/panel.cfg", "[Window Titles]\n");
+}
