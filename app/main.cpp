@@ -1,8 +1,12 @@
-#include <QApplication>
-#include <QLabel>
-
+// The program's entry: checks that there is a display to show the dialog on,
+// then runs the application object.
 #include <cstdio>
 #include <cstdlib>
+
+#include "app/setup_app.h"
+
+// The one application object, constructed before the program starts.
+CSetupApp theApp;
 
 int main(int argc, char** argv) {
   const char* platform = std::getenv("QT_QPA_PLATFORM");
@@ -15,8 +19,5 @@ int main(int argc, char** argv) {
                  argv[0]);
     return 2;
   }
-  QApplication app(argc, argv);
-  QLabel label("Gaugefit");
-  label.show();
-  return app.exec();
+  return AfxWinMain(argc, argv);
 }

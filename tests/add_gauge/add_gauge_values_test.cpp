@@ -1,0 +1,132 @@
+#include "panel/add_gauge_values.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+void SetEntry(AircraftEntry* e, const char* manufacturer, const char* type, const char* variation,
+              const char* folder, const char* panel) {
+  std::snprintf(e->manufacturer, sizeof e->manufacturer, "%s", manufacturer);
+  std::snprintf(e->type, sizeof e->type, "%s", type);
+  std::snprintf(e->variation, sizeof e->variation, "%s", variation);
+  std::snprintf(e->folder, sizeof e->folder, "%s", folder);
+  std::snprintf(e->panel, sizeof e->panel, "%s", panel);
+  std::snprintf(e->title, sizeof e->title, "%s", "t");
+}
+
+}  // namespace
+
+TEST(ReadPercent, ReadsTheLeadingWholeNumberOfTheFirstEightCharacters) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int value;
+  } cases[] = {
+      {"25", true, 25},       {"  33", true, 33},       {"12abc", true, 12},    {"-5", true, -5},
+      {"+7", true, 7},        {"150", true, 150},       {"123456789", true, 12345678},
+      {"", false, 0},         {"abc", false, 0},        {"-", false, 0},        {"        9", false, 0},
+      {"\t\t42", true, 42},
+  };
+  for (const Case& c : cases) {
+    int value = -999;
+    EXPECT_EQ(ReadPercent(c.text, &value), c.ok) << '"' << c.text << '"';
+    if (c.ok) {
+      EXPECT_EQ(value, c.value) << '"' << c.text << '"';
+    }
+  }
+}
+
+TEST(PercentToFraction, PrintsAsTheWholePercentDividedByAHundred) {
+  // Every percentage of up to five digits prints with three decimals as n/100.
+  for (int n : {-99999, -5, 0, 1, 12, 25, 33, 50, 99, 100, 150, 4567, 99999}) {
+    char printed[32];
+    std::snprintf(printed, sizeof printed, "%.3f", static_cast<double>(PercentToFraction(n)));
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%s%d.%02d0", n < 0 ? "-" : "", (n < 0 ? -n : n) / 100,
+                  (n < 0 ? -n : n) % 100);
+    EXPECT_STREQ(printed, expected) << n;
+  }
+}
+
+TEST(BuildGaugeText, CombinesShapeAndColour) {
+  struct Case {
+    int shape, colour;
+    const char* text;
+  } cases[] = {
+      {0, 0, "Nimbex!Rectangular Green"}, {0, 1, "Nimbex!Rectangular Amber"},
+      {1, 0, "Nimbex!Circular Green"},    {1, 1, "Nimbex!Circular Amber"},
+      {-1, 0, "Nimbex!NoGaugeDefinedGreen"}, {-1, -1, "Nimbex!NoGaugeDefined"},
+      {0, -1, "Nimbex!Rectangular "},
+  };
+  for (const Case& c : cases) {
+    char gauge[50];
+    BuildGaugeText(c.shape, c.colour, gauge);
+    EXPECT_STREQ(gauge, c.text);
+  }
+}
+
+TEST(BuildReportText, AddsTheShiftLineUpToWindowEightAndTheViewMenuFromNine) {
+  EXPECT_EQ(BuildReportText("/sim/a/panel/panel.cfg", 4),
+            "Panel Successfully Updated.\n\nPanel file: /sim/a/panel/panel.cfg\nWindow added: Window04\n"
+            "(should be accessible through Shift-5 keypress)");
+  EXPECT_EQ(BuildReportText("p", 0), "Panel Successfully Updated.\n\nPanel file: p\nWindow added: Window00\n"
+                                     "(should be accessible through Shift-1 keypress)");
+  EXPECT_EQ(BuildReportText("p", 8), "Panel Successfully Updated.\n\nPanel file: p\nWindow added: Window08\n"
+                                     "(should be accessible through Shift-9 keypress)");
+  EXPECT_EQ(BuildReportText("p", 9), "Panel Successfully Updated.\n\nPanel file: p\nWindow added: Window09"
+                                     " (accessible through the 'View' menu)");
+  EXPECT_EQ(BuildReportText("p", 123), "Panel Successfully Updated.\n\nPanel file: p\nWindow added: Window123"
+                                       " (accessible through the 'View' menu)");
+}
+
+TEST(BuildPanelPath, UsesThePanelFolderOfTheEntryAndRefusesWhatDoesNotFit) {
+  AircraftEntry e{};
+  char path[MAX_PATH];
+  SetEntry(&e, "m", "t", "v", "/sim/Aircraft/c172", "");
+  ASSERT_TRUE(BuildPanelPath(e, path));
+  EXPECT_STREQ(path, "/sim/Aircraft/c172/panel/panel.cfg");
+  SetEntry(&e, "m", "t", "v", "/sim/Aircraft/c172", "ga");
+  ASSERT_TRUE(BuildPanelPath(e, path));
+  EXPECT_STREQ(path, "/sim/Aircraft/c172/panel.ga/panel.cfg");
+  // A folder of 250 characters leaves no room for "/panel/panel.cfg".
+  SetEntry(&e, "m", "t", "v", std::string(250, 'f').c_str(), "");
+  EXPECT_FALSE(BuildPanelPath(e, path));
+}
+
+TEST(FindAircraftEntry, TakesTheFirstEntryThatMatchesWithoutRegardToAsciiCase) {
+  TempDir sim;
+  const std::string section =
+      "[fltsim.0]\ntitle=%s\nui_manufacturer=%s\nui_type=%s\nui_variation=%s\n";
+  auto aircraft = [&](const std::string& folder, const char* manufacturer, const char* type,
+                      const char* variation) {
+    char text[512];
+    std::snprintf(text, sizeof text, section.c_str(), folder.c_str(), manufacturer, type, variation);
+    sim.Write("SimObjects/Airplanes/" + folder + "/aircraft.cfg", text);
+    sim.Write("SimObjects/Airplanes/" + folder + "/panel/panel.cfg", "[Window Titles]\n");
+  };
+  aircraft("a", "Generic", "Trainer", "Red");
+  aircraft("b", "Generic", "Trainer", "Red");  // same texts in another folder
+  aircraft("c", "Soci\xe9t\xe9", "Jet", "Blue");
+  CAircraftLibrary library;
+  // Settings go to the test's own folder, never to the user's.
+  ::setenv("XDG_CONFIG_HOME", (sim / "config").c_str(), 1);
+  library.SelectVersion(kSimFsx);
+  library.Scan(sim.path().c_str());
+  ASSERT_EQ(library.GetCount(), 3);
+
+  const int generic = FindAircraftEntry(library, "GENERIC", "trainer", "rED");
+  ASSERT_GE(generic, 0);
+  // Of the two folders with the same texts, the first in the table is taken.
+  for (int i = 0; i < generic; ++i) EXPECT_STRNE(library.GetEntry(i)->manufacturer, "Generic");
+  // Only ASCII letters are folded: an accented letter must match exactly.
+  EXPECT_GE(FindAircraftEntry(library, "SOCI\xe9T\xe9", "JET", "blue"), 0);
+  EXPECT_EQ(FindAircraftEntry(library, "SOCI\xc9T\xc9", "JET", "blue"), -1);
+  EXPECT_EQ(FindAircraftEntry(library, "Generic", "Trainer", "Blue"), -1);
+}

@@ -1,0 +1,142 @@
+#include "tests/commands/setup_dialog_driver.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/profile/profile.h"
+
+bool TestSetupDlg::Pick(int listId, const std::string& text) {
+  CComboBox* list = listId == IDC_MANUFACTURER ? &m_manufacturer : listId == IDC_MODEL ? &m_model : &m_variation;
+  const int index = list->FindStringExact(-1, text.c_str());
+  if (index == CB_ERR) return false;
+  list->SetCurSel(index);
+  SendNotification(AfxSig::CbnSelchange, static_cast<UINT>(listId));
+  return true;
+}
+
+bool TestSetupDlg::PickAircraft(const std::string& manufacturer, const std::string& model,
+                                const std::string& variation) {
+  return Pick(IDC_MANUFACTURER, manufacturer) && Pick(IDC_MODEL, model) && Pick(IDC_VARIATION, variation);
+}
+
+MessageBoxRecorder::MessageBoxRecorder() {
+  AfxSetMessageBoxObserver([this](const MessageBoxRecord& record) { shown.push_back(record); });
+}
+
+MessageBoxRecorder::~MessageBoxRecorder() { AfxSetMessageBoxObserver({}); }
+
+MessageBoxRecord MessageBoxRecorder::Take() {
+  EXPECT_EQ(shown.size(), 1u) << "message boxes shown";
+  MessageBoxRecord record = shown.empty() ? MessageBoxRecord{"<none>", "<none>", 0xFFFF} : shown.back();
+  shown.clear();
+  return record;
+}
+
+void RunSetupDialog(TestSetupDlg& dialog, const std::function<void()>& script) {
+  QTimer::singleShot(0, [&dialog, &script] {
+    if (WaitFor([&dialog] { return dialog.GetSafeHwnd() != nullptr && dialog.GetSafeHwnd()->isVisible(); })) {
+      script();
+    } else {
+      ADD_FAILURE() << "the dialog did not show";
+    }
+    dialog.EndDialog(IDCANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > timeoutMs) return done();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return true;
+}
+
+bool WaitForScan(TestSetupDlg& dialog) {
+  return WaitFor([&dialog] {
+    return !dialog.ScanRunning() && TextOf(dialog.m_status).empty() && dialog.m_manufacturer.IsWindowEnabled() &&
+           dialog.m_model.IsWindowEnabled() && dialog.m_variation.IsWindowEnabled();
+  });
+}
+
+std::string TextOf(const CWnd& control) {
+  std::string text(static_cast<size_t>(control.GetWindowTextLength()) + 1, '\0');
+  const int length = control.GetWindowText(text.data(), static_cast<int>(text.size()));
+  text.resize(static_cast<size_t>(length < 0 ? 0 : length));
+  return text;
+}
+
+std::vector<std::string> ItemsOf(const CComboBox& list) {
+  std::vector<std::string> items;
+  for (int i = 0; i < list.GetCount(); ++i) {
+    const int length = list.GetLBTextLen(i);
+    std::string text(static_cast<size_t>(length < 0 ? 0 : length) + 1, '\0');
+    list.GetLBText(i, text.data());
+    text.resize(static_cast<size_t>(length < 0 ? 0 : length));
+    items.push_back(text);
+  }
+  return items;
+}
+
+std::string SelectedOf(const CComboBox& list) {
+  const int selected = list.GetCurSel();
+  if (selected == CB_ERR) return "";
+  return ItemsOf(list).at(static_cast<size_t>(selected));
+}
+
+std::string SettingsValue(const FakeUser& user, const char* key) {
+  char value[MAX_PATH];
+  GetPrivateProfileStringA("GENERAL", key, "-NOTD-", value, sizeof value, user.SettingsFile().c_str());
+  return value;
+}
+
+namespace {
+
+constexpr char kFsxOnC[] = "Program Files/Microsoft Games/Microsoft Flight Simulator X";
+// The machine hive's FSX key as Wine stores it: every backslash doubled.
+constexpr char kFsxRegistry[] =
+    "[Software\\\\Microsoft\\\\Microsoft Games\\\\Flight Simulator\\\\10.0] 1600000000\n"
+    "\"SetupPath\"=\"C:\\\\Program Files\\\\Microsoft Games\\\\Microsoft Flight Simulator X\\\\\"\n";
+
+}  // namespace
+
+FsxUser::FsxUser() {
+  fsxFolder = user.MakeOnC(kFsxOnC);
+  fsxRelative = std::string("prefix/drive_c/") + kFsxOnC;
+  // The registry value ends in a separator, and the translation keeps it.
+  shownLocation = fsxFolder + "/";
+  user.WriteSystemReg(kFsxRegistry);
+  user.dir.Write("home/.config/Gaugefit.cfg", "[GENERAL]\r\nLastUsedVer=FSX\r\n");
+  user.dir.Write(fsxRelative + "/fsx.exe", "");
+}
+
+std::string FsxUser::AddAircraft(const std::string& folder, const std::vector<TestVariation>& variations,
+                                 const std::string& panelText) {
+  const std::string base = fsxRelative + "/SimObjects/Airplanes/" + folder;
+  std::string cfg;
+  std::string firstPanel;
+  for (size_t i = 0; i < variations.size(); ++i) {
+    const TestVariation& v = variations[i];
+    cfg += "[fltsim." + std::to_string(i) + "]\r\n";
+    cfg += "title=" + v.manufacturer + " " + v.model + " " + v.variation + "\r\n";
+    if (!v.panel.empty()) cfg += "panel=" + v.panel + "\r\n";
+    cfg += "ui_manufacturer=" + v.manufacturer + "\r\n";
+    cfg += "ui_type=" + v.model + "\r\n";
+    cfg += "ui_variation=" + v.variation + "\r\n\r\n";
+    const std::string panelFolder = v.panel.empty() ? "panel" : "panel." + v.panel;
+    const std::string panel = user.dir / (base + "/" + panelFolder + "/panel.cfg");
+    if (!FileExists(panel)) user.dir.Write(base + "/" + panelFolder + "/panel.cfg", panelText);
+    if (i == 0) firstPanel = panel;
+  }
+  user.dir.Write(base + "/aircraft.cfg", cfg);
+  return firstPanel;
+}
