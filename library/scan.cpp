@@ -13,7 +13,42 @@ namespace {
 constexpr const char* kMissing = "-NOTD-";
 constexpr DWORD kValueSize = 99;  // every value read is at most 98 characters
 
-bool IsMissing(const char* value) { return std::strcmp(value, kMissing) == 0; }
+// `value` is a terminated read result in a buffer of kValueSize bytes, so the
+// seven bytes of "-NOTD-" and its terminator can always be compared.
+bool IsMissing(const char* value) { return std::memcmp(value, kMissing, 7) == 0; }
+
+constexpr char kSectionPrefix[] = "fltsim.";
+
+// Writes the decimal digits of `n` (0 or more) and a terminator at `out`,
+// which has room for 11 bytes.
+void AppendDecimal(char* out, int n) {
+  char digits[10];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  while (count > 0) *out++ = digits[--count];
+  *out = '\0';
+}
+
+// A text built by appending pieces into a fixed buffer. Each append reports
+// whether the piece fitted with its terminator; one that does not fit writes
+// nothing, and the caller drops the text.
+struct TextBuilder {
+  char* buffer;
+  std::size_t size;
+  std::size_t length = 0;
+
+  bool Add(const char* piece, std::size_t pieceLength) {
+    if (pieceLength >= size - length) return false;
+    std::memcpy(buffer + length, piece, pieceLength);
+    length += pieceLength;
+    buffer[length] = '\0';
+    return true;
+  }
+  bool Add(const char* piece) { return Add(piece, std::strlen(piece)); }
+};
 
 // The aircraft root of a simulator version; false for a version that has
 // none, or when the path does not fit.
@@ -56,6 +91,7 @@ struct CAircraftLibrary::ScanState {
 
   char scanRootPath[MAX_PATH] = {};
   char cfgRootPath[MAX_PATH] = {};
+  std::size_t rootLength = 0;  // of cfgRootPath
   char cfgFilePath[MAX_PATH] = {};
   char cfgValue[kValueSize] = {};
   char titleValue[kValueSize] = {};
@@ -81,6 +117,10 @@ void CAircraftLibrary::Scan(const char* simFolder, const std::atomic<bool>* stop
   m_count.store(0, std::memory_order_release);
   m_full.store(false, std::memory_order_release);
   if (search == INVALID_HANDLE_VALUE) return;
+  // The same root for every aircraft folder: the version and the folder it is
+  // built from are this scan's own copies.
+  std::memcpy(scan.cfgRootPath, scan.scanRootPath, sizeof scan.cfgRootPath);
+  scan.rootLength = std::strlen(scan.cfgRootPath);
 
   do {
     if (stop != nullptr && stop->load(std::memory_order_acquire)) break;
@@ -89,41 +129,45 @@ void CAircraftLibrary::Scan(const char* simFolder, const std::atomic<bool>* stop
         entry.dwFileAttributes != (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_COMPRESSED)) {
       continue;
     }
-    char cfgTest[MAX_PATH];
-    if (!FormatFits(cfgTest, sizeof cfgTest, "%s/%s/aircraft.cfg", scan.scanRootPath, entry.cFileName)) continue;
-    WIN32_FIND_DATAA cfg;
-    HANDLE found = FindFirstFileA(cfgTest, &cfg);
-    if (found == INVALID_HANDLE_VALUE) continue;
+    // A folder without an aircraft.cfg adds nothing: the first read of its
+    // [fltsim.0] title finds no file and ends the reading. So opening the
+    // file is the test for it, which spares a separate look-up (and the
+    // attribute word it would build) for every folder.
     ReadAircraftCfg(scan, entry);
-    FindClose(found);
   } while (!scan.full && FindNextFileA(search, &entry));
   FindClose(search);
 }
 
 void CAircraftLibrary::ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& folder) {
-  if (!BuildAircraftRoot(scan.version, scan.simFolder, scan.cfgRootPath, sizeof scan.cfgRootPath)) return;
-  if (!FormatFits(scan.cfgFilePath, sizeof scan.cfgFilePath, "%s/%s/aircraft.cfg", scan.cfgRootPath,
-                  folder.cFileName)) {
-    return;
-  }
-  // The aircraft.cfg path fitted, so its shorter folder path fits too.
-  char folderPath[sizeof AircraftEntry::folder];
-  if (!FormatFits(folderPath, sizeof folderPath, "%s/%s", scan.cfgRootPath, folder.cFileName)) return;
+  // Every read below sees one snapshot of this aircraft.cfg, checked on disk
+  // once at the first read, instead of one check per key.
+  ProfileSnapshotScope snapshot;
+
+  // "<root>/<name>" and "<root>/<name>/aircraft.cfg"; the root was built once
+  // for the scan (its version and folder are the scan's own copies).
+  TextBuilder cfgPath{scan.cfgFilePath, sizeof scan.cfgFilePath};
+  if (!cfgPath.Add(scan.cfgRootPath, scan.rootLength) || !cfgPath.Add("/") || !cfgPath.Add(folder.cFileName)) return;
+  const std::size_t folderLength = cfgPath.length;
+  if (!cfgPath.Add("/aircraft.cfg")) return;
+  // The aircraft.cfg path fitted, so its shorter folder path fits the field too.
+  static_assert(sizeof scan.cfgFilePath <= sizeof AircraftEntry::folder, "a folder path fits the field");
 
   // The sections of one aircraft mostly share a panel folder: its panel file
   // is tested once per aircraft folder, not once per section.
   char testedPanelFolder[100] = "";
   bool testedPanelExists = false;
 
+  char section[32];
+  std::memcpy(section, kSectionPrefix, sizeof kSectionPrefix);  // "fltsim." and its terminator
   for (int n = 0;; ++n) {
     AircraftEntry& e = scan.count < kMaxAircraft ? m_entries[scan.count] : scan.overflow;
-    char section[100];
-    FormatFits(section, sizeof section, "fltsim.%d", n);  // at most 18 characters
+    AppendDecimal(section + sizeof kSectionPrefix - 1, n);
 
     GetPrivateProfileStringA(section, "title", kMissing, scan.titleValue, kValueSize, scan.cfgFilePath);
     if (IsMissing(scan.titleValue)) return;  // the run of sections ends at the first gap
 
-    std::memcpy(e.folder, folderPath, std::strlen(folderPath) + 1);
+    std::memcpy(e.folder, scan.cfgFilePath, folderLength);
+    e.folder[folderLength] = '\0';
 
     GetPrivateProfileStringA(section, "panel", kMissing, scan.cfgValue, kValueSize, scan.cfgFilePath);
     if (IsMissing(scan.cfgValue) || scan.cfgValue[0] == '\0') {
@@ -131,19 +175,24 @@ void CAircraftLibrary::ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& 
     } else {
       // A value that cannot be kept whole, or that points elsewhere, refuses the section.
       if (!IsSafePanelValue(scan.cfgValue)) continue;
-      if (!FormatFits(e.panel, sizeof e.panel, "%s", scan.cfgValue)) continue;
+      const std::size_t length = std::strlen(scan.cfgValue);
+      if (length >= sizeof e.panel) continue;
+      std::memcpy(e.panel, scan.cfgValue, length + 1);
     }
 
+    // "panel", or "panel.<value>": at most 6 + 49 characters.
     char panelFolder[100];
-    if (e.panel[0] == '\0') {
-      std::strcpy(panelFolder, "panel");
-    } else if (!FormatFits(panelFolder, sizeof panelFolder, "panel.%s", e.panel)) {
-      continue;
-    }
+    TextBuilder panelName{panelFolder, sizeof panelFolder};
+    panelName.Add("panel");
+    if (e.panel[0] != '\0' && (!panelName.Add(".") || !panelName.Add(e.panel))) continue;
     if (testedPanelFolder[0] == '\0' || std::strcmp(testedPanelFolder, panelFolder) != 0) {
       char panelFile[MAX_PATH];
-      if (!FormatFits(panelFile, sizeof panelFile, "%s/%s/panel.cfg", e.folder, panelFolder)) continue;
-      std::strcpy(testedPanelFolder, panelFolder);
+      TextBuilder panelPath{panelFile, sizeof panelFile};
+      if (!panelPath.Add(scan.cfgFilePath, folderLength) || !panelPath.Add("/") ||
+          !panelPath.Add(panelFolder, panelName.length) || !panelPath.Add("/panel.cfg")) {
+        continue;
+      }
+      std::memcpy(testedPanelFolder, panelFolder, panelName.length + 1);
       testedPanelExists = _access(panelFile, 0) == 0;
     }
     if (!testedPanelExists) continue;

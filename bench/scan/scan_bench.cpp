@@ -55,7 +55,7 @@ std::size_t ReadEveryCfg(const std::string& root) {
 
 int main(int argc, char** argv) {
   const std::string sim = argc > 1 ? argv[1] : DefaultFolder();
-  const int runs = argc > 2 ? std::atoi(argv[2]) : 7;
+  const int runs = argc > 2 ? std::atoi(argv[2]) : 9;
   if (runs < 1) {
     std::fprintf(stderr, "usage: scan_bench [sim-folder] [runs>=1]\n");
     return 2;
@@ -93,5 +93,8 @@ int main(int argc, char** argv) {
   std::printf("read every aircraft.cfg (floor): %.2f ms (best of %d)\n", bestRead, runs);
   std::printf("Scan:                            %.2f ms (best of %d)\n", bestScan, runs);
   std::printf("ratio scan/floor: %.2f\n", bestScan / bestRead);
+  // One line to quote.
+  std::printf("floor %.1f ms, scan %.1f ms, ratio %.2f (%d entries, best of %d)\n", bestRead, bestScan,
+              bestScan / bestRead, lib.GetCount(), runs);
   return 0;
 }

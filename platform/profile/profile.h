@@ -21,7 +21,10 @@
 //    default comes back and the file is not read.
 //  - UTF-16 files come back as UTF-8; other files byte for byte.
 // Each thread keeps a few parsed files, checked against the file's identity
-// and change stamp on every call, so many reads of one file parse it once.
+// and change stamp on every call (once per scope inside a
+// ProfileSnapshotScope), so many reads of one file parse it once. A section
+// is found through a hash index, so reading every section of a file with
+// thousands of them costs the same per read as in a small file.
 DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
                                char* buffer, DWORD size, const char* path);
 
@@ -65,8 +68,11 @@ std::size_t ProfileParseCountForThisThread();
 // disk once per key. While an object of this class lives, this thread checks
 // each file on its first read in the scope only; later reads of the same path
 // use what was read then, even if another program changes the file meanwhile.
+// So all reads of one file in a scope see one consistent snapshot of it, never
+// a mix of two versions (the scan opens one scope per aircraft.cfg).
 // Writes are not affected: they always check the file, and a write made by
-// this thread is seen by its later reads. Scopes may nest.
+// this thread is seen by its later reads. Scopes may nest; a scope belongs to
+// the thread that made it.
 class ProfileSnapshotScope {
  public:
   ProfileSnapshotScope();

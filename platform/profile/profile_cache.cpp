@@ -119,7 +119,7 @@ ProfileLoad LoadProfile(const char* path, bool wantPath) {
   const bool inSnapshot = cache.snapshotDepth > 0 && !wantPath;
   if (inSnapshot) {
     for (CacheEntry& e : cache.entries) {
-      if (e.used && e.snapshot == cache.snapshot && e.requestedPath == path) {
+      if (e.used && e.snapshot == cache.snapshot && std::strcmp(e.requestedPath.c_str(), path) == 0) {
         e.lastUse = ++cache.clock;
         load.doc = &e.doc;
         return load;

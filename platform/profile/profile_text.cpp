@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,7 +21,7 @@ bool IsSpecial(char c) { return c == '\n' || c == '\r' || c == '='; }
 // Position of the next line break or '=' at or after `from`, or `end`.
 // Sixteen bytes at a time where the processor allows: this search is most of
 // the time a parse takes.
-std::size_t NextSpecial(const char* p, std::size_t from, std::size_t end) {
+inline __attribute__((always_inline)) std::size_t NextSpecial(const char* p, std::size_t from, std::size_t end) {
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i cr = _mm_set1_epi8('\r');
@@ -158,6 +159,49 @@ std::string Utf8ToUtf16(const std::string& text, bool bigEndian) {
   return out;
 }
 
+// FNV-1a over the bytes with bit 0x20 set: names that ProfileNamesEqual
+// takes as equal (ASCII letters folded) hash alike. A few other bytes fold
+// together too ('@' and '`'), which costs at most a comparison.
+std::size_t FoldedHash(std::string_view name) {
+  std::uint32_t h = 2166136261u;
+  for (const char c : name) {
+    h ^= static_cast<unsigned char>(c) | 0x20u;
+    h *= 16777619u;
+  }
+  return h;
+}
+
+// Rebuilds doc->sectionIndex for doc->sections. Of sections with the same
+// name only the first is entered: a read searches the first one only.
+void IndexSections(ProfileText* doc) {
+  std::vector<std::uint32_t>& index = doc->sectionIndex;
+  const std::size_t count = doc->sections.size();
+  if (count == 0) {
+    index.clear();
+    return;
+  }
+  if (count >= UINT32_MAX / 2) throw std::length_error("too many profile sections");
+  std::size_t size = 8;
+  while (size < 2 * count) size *= 2;
+  index.assign(size, 0);  // keeps the capacity when a cache slot is reused
+  const char* p = doc->text.data();
+  const std::size_t mask = size - 1;
+  for (std::size_t i = 0; i < count; ++i) {
+    const ProfileSection& s = doc->sections[i];
+    const std::string_view name(p + s.namePos, s.nameLen);
+    std::size_t slot = FoldedHash(name) & mask;
+    for (;; slot = (slot + 1) & mask) {
+      const std::uint32_t entry = index[slot];
+      if (entry == 0) {
+        index[slot] = static_cast<std::uint32_t>(i + 1);
+        break;
+      }
+      const ProfileSection& other = doc->sections[entry - 1];
+      if (ProfileNamesEqual(std::string_view(p + other.namePos, other.nameLen), name)) break;  // a repeat
+    }
+  }
+}
+
 }  // namespace
 
 std::size_t& ProfileParseCounter() {
@@ -171,14 +215,6 @@ std::string_view TrimProfileBlanks(std::string_view s) {
   while (b < e && IsBlank(s[b])) ++b;
   while (e > b && IsBlank(s[e - 1])) --e;
   return s.substr(b, e - b);
-}
-
-bool ProfileNamesEqual(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
 }
 
 void LoadProfileText(ProfileText* doc) {
@@ -258,14 +294,19 @@ void ParseProfileText(ProfileText* doc) {
   if (doc->sections.empty() && n > start) {
     doc->sections.push_back(ProfileSection{start, 0, start, n, false, 0, 0, start, true});
   }
+  IndexSections(doc);
 }
 
 ProfileSection* FindProfileSection(ProfileText& doc, std::string_view name) {
+  if (doc.sectionIndex.empty()) return nullptr;
   const char* p = doc.text.data();
-  for (ProfileSection& s : doc.sections) {
+  const std::size_t mask = doc.sectionIndex.size() - 1;
+  for (std::size_t slot = FoldedHash(name) & mask;; slot = (slot + 1) & mask) {
+    const std::uint32_t entry = doc.sectionIndex[slot];
+    if (entry == 0) return nullptr;
+    ProfileSection& s = doc.sections[entry - 1];
     if (ProfileNamesEqual(std::string_view(p + s.namePos, s.nameLen), name)) return &s;
   }
-  return nullptr;
 }
 
 void IndexProfileKeys(ProfileText& doc, ProfileSection& section) {

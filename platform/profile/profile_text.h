@@ -7,9 +7,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/text.h"
 
 // How the file stores its text. Byte files and UTF-8 files with a byte-order
 // mark are parsed as they stand; UTF-16 files are turned into UTF-8 for
@@ -54,6 +57,12 @@ struct ProfileText {
   std::string lineEnd = "\n";
   std::vector<ProfileSection> sections;
   std::vector<ProfileKey> keys;  // of the sections indexed so far
+  // Hash index of the sections by name (ASCII case folded), open addressing
+  // with linear probing: each slot holds 1 + the index into `sections` of the
+  // first section of that name, or 0 when free. Its size is a power of two
+  // at least twice the number of sections, so a look-up costs the same for a
+  // file of ten sections or of ten thousand. Built by every parse.
+  std::vector<std::uint32_t> sectionIndex;
 };
 
 // Takes doc->text as the bytes of a file: finds the encoding (UTF-16 text is
@@ -66,10 +75,20 @@ std::string EncodeProfileText(const ProfileText& doc);
 
 // Blanks and tabs removed at both ends.
 std::string_view TrimProfileBlanks(std::string_view s);
-// Equal without regard to ASCII letter case.
-bool ProfileNamesEqual(std::string_view a, std::string_view b);
+// Equal without regard to ASCII letter case. Inline: every look-up compares
+// names, and most comparisons end at the length.
+inline bool ProfileNamesEqual(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const char x = a[i];
+    const char y = b[i];
+    if (x != y && AsciiLower(x) != AsciiLower(y)) return false;
+  }
+  return true;
+}
 
-// The first section named `name` (already trimmed), or null.
+// The first section named `name` (already trimmed), or null; found through
+// the hash index.
 ProfileSection* FindProfileSection(ProfileText& doc, std::string_view name);
 // Indexes the key lines of `section` if that has not been done yet.
 void IndexProfileKeys(ProfileText& doc, ProfileSection& section);

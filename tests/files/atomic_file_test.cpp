@@ -85,3 +85,13 @@ TEST(ReadWholeFile, ReadsEveryByteAndReportsAMissingFile) {
   EXPECT_FALSE(missing.ok);
   EXPECT_EQ(missing.error, ENOENT);
 }
+
+TEST(ReadWholeFile, RefusesANamedPipeInsteadOfWaitingOnIt) {
+  TempDir dir;
+  const std::string fifo = dir / "panel.cfg";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  std::string out;
+  const FileResult r = ReadWholeFile(fifo, &out);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, EINVAL);
+}

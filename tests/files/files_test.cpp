@@ -109,10 +109,15 @@ TEST(FindFirstFile, StoredDosAttributesAddTheirBits) {
   for (const Case& c : cases) {
     if (!SetDosAttrib(dir / "root" + "/" + c.name, c.value, &why)) GTEST_SKIP() << why;
   }
+  // Listed with the folder (entries looked up relative to it) and named one
+  // at a time (looked up by the whole path): the same words.
   const auto found = Enumerate(dir / "root/*");
   for (const Case& c : cases) {
     ASSERT_EQ(found.count(c.name), 1u) << c.name;
     EXPECT_EQ(found.at(c.name), c.word) << c.name;
+    const auto named = Enumerate(dir / "root" + "/" + c.name);
+    ASSERT_EQ(named.count(c.name), 1u) << c.name;
+    EXPECT_EQ(named.at(c.name), c.word) << c.name;
   }
 }
 

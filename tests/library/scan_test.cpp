@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -197,6 +198,26 @@ TEST_F(ScanTest, OnlyPlainFoldersAreRead) {
   EXPECT_EQ(Titles(lib), (std::vector<std::string>{"plain"}));
 }
 
+TEST_F(ScanTest, FoldersWithoutAReadableAircraftCfgAddNothing) {
+  // Each has a panel file, so only the missing or unreadable aircraft.cfg
+  // keeps it out; the complete aircraft around them are read as usual.
+  Aircraft("A-first", Section(0, "first"));
+  dir.Write("Sim/Aircraft/NoCfg/panel/panel.cfg", "x");
+  dir.Write("Sim/Aircraft/NoCfg/aircraft.bak", Section(0, "backup"));
+  dir.Write("Sim/Aircraft/CfgIsAFolder/panel/panel.cfg", "x");
+  dir.Write("Sim/Aircraft/CfgIsAFolder/aircraft.cfg/inner.cfg", Section(0, "inner"));
+  dir.Write("Sim/Aircraft/DanglingCfg/panel/panel.cfg", "x");
+  dir.MakeDir("Sim/Aircraft/DanglingCfg");
+  ASSERT_EQ(::symlink("nowhere.cfg", (root + "/DanglingCfg/aircraft.cfg").c_str()), 0);
+  dir.Write("Sim/Aircraft/EmptyCfg/panel/panel.cfg", "x");
+  dir.Write("Sim/Aircraft/EmptyCfg/aircraft.cfg", "");
+  Aircraft("Z-last", Section(0, "last"));
+  lib.Scan(sim.c_str());
+  std::vector<std::string> titles = Titles(lib);
+  std::sort(titles.begin(), titles.end());
+  EXPECT_EQ(titles, (std::vector<std::string>{"first", "last"}));
+}
+
 TEST_F(ScanTest, ArchiveFolderSkippedCompressedFolderRead) {
   Aircraft("archive", Section(0, "archive"));
   Aircraft("compressed", Section(0, "compressed"));
@@ -321,14 +342,11 @@ TEST_F(ScanTest, LongValuesArriveCutAndLongPathsSkipTheirFolder) {
 }
 
 TEST_F(ScanTest, TableFullStopsAddingAndSaysSo) {
-  // Exactly as many variations as the table holds, in many small aircraft.
-  constexpr int kPerFolder = 10;
-  static_assert(kMaxAircraft % kPerFolder == 0, "the folders fill the table exactly");
-  for (int f = 0; f < kMaxAircraft / kPerFolder; ++f) {
-    std::string cfg;
-    for (int n = 0; n < kPerFolder; ++n) cfg += Section(n, "t" + std::to_string(f * kPerFolder + n));
-    Aircraft("F" + std::to_string(f), cfg);
-  }
+  // Exactly as many variations as the table holds, all in one aircraft.cfg:
+  // its sections are read in order, each looked up among ten thousand.
+  std::string cfg;
+  for (int n = 0; n < kMaxAircraft; ++n) cfg += Section(n, "t" + std::to_string(n));
+  Aircraft("F", cfg);
   lib.Scan(sim.c_str());
   ASSERT_EQ(lib.GetCount(), kMaxAircraft);
   EXPECT_FALSE(lib.IsFull());

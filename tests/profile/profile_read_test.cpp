@@ -145,6 +145,34 @@ TEST(ProfileRead, CutsLongValuesAndDefaultsToSizeMinusOne) {
   EXPECT_EQ(Read(dir / "cut.cfg", "S", "missing", 4), "-NO");
 }
 
+TEST(ProfileRead, EverySectionOfAFileWithTenThousandIsFound) {
+  // Read in order, as the scan reads [fltsim.N]. A look-up that walked the
+  // sections would make this quadratic; it must stay well under a second.
+  constexpr int kSections = 10000;
+  std::string text = "k=before any header\n";
+  for (int n = 0; n < kSections; ++n) {
+    text += (n % 2 ? "[FLTSIM." : "[fltsim.") + std::to_string(n) + "]\ntitle=t" + std::to_string(n) + "\n";
+  }
+  // Repeats of a name, in other letter cases: only the first is searched.
+  text += "[FltSim.5]\ntitle=repeat\nextra=1\n[ ]\nk=empty name again\n";
+  TempDir dir;
+  const std::string path = dir.Write("many.cfg", text);
+
+  ProfileSnapshotScope snapshot;
+  const std::size_t before = ProfileParseCountForThisThread();
+  int wrong = 0;
+  for (int n = 0; n < kSections; ++n) {
+    const std::string section = "Fltsim." + std::to_string(n);
+    if (Read(path, section.c_str(), "title") != "t" + std::to_string(n)) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(ProfileParseCountForThisThread() - before, 1u);
+  EXPECT_EQ(Read(path, "fltsim.10000", "title"), kMissing);
+  EXPECT_EQ(Read(path, "fltsim.5", "title"), "t5");
+  EXPECT_EQ(Read(path, "fltsim.5", "extra"), kMissing);
+  EXPECT_EQ(Read(path, "", "k"), "before any header");
+}
+
 TEST(ProfileRead, DegenerateBuffersAndUnsupportedArguments) {
   TempDir dir;
   const std::string path = dir.Write("s.cfg", "[S]\nk=value\n");
