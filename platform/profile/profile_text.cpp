@@ -9,6 +9,7 @@
 #endif
 
 #include "platform/text.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -59,26 +60,6 @@ std::size_t NextLineBreak(const char* p, std::size_t from, std::size_t end) {
 std::size_t AfterLineEnd(const char* p, std::size_t e, std::size_t n) {
   if (e >= n) return e;
   return (p[e] == '\r' && e + 1 < n && p[e + 1] == '\n') ? e + 2 : e + 1;
-}
-
-void AppendUtf8(std::uint32_t cp, std::string* out) {
-  if (cp < 0x80) {
-    out->push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    // Unpaired surrogates are kept as three-byte forms so that a file with
-    // one survives an edit unchanged.
-    out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
 }
 
 std::uint32_t Unit(const std::string& bytes, std::size_t at, bool bigEndian) {

@@ -5,6 +5,7 @@
 
 #include "platform/shell/shell.h"
 #include "platform/text.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -27,23 +28,6 @@ Line NextLine(std::string_view text, std::size_t* pos) {
   return Line{begin, end};
 }
 
-void AppendUtf8(std::string* out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out->push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
 
 // Turns UTF-16 code units into UTF-8, pairing surrogates. A lone surrogate
 // makes the text undecodable.
@@ -53,7 +37,7 @@ class Utf16ToUtf8 {
   bool Unit(std::uint32_t unit) {
     if (m_high != 0) {
       if (unit < 0xDC00 || unit > 0xDFFF) return false;
-      AppendUtf8(m_out, 0x10000 + ((m_high - 0xD800) << 10) + (unit - 0xDC00));
+      AppendUtf8(0x10000 + ((m_high - 0xD800) << 10) + (unit - 0xDC00), m_out);
       m_high = 0;
       return true;
     }
@@ -62,7 +46,7 @@ class Utf16ToUtf8 {
       return true;
     }
     if (unit >= 0xDC00 && unit <= 0xDFFF) return false;
-    AppendUtf8(m_out, unit);
+    AppendUtf8(unit, m_out);
     return true;
   }
   // A byte the file holds unescaped above 0x7F: kept as it stands.

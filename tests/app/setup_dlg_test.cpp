@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/qt_support.h"
 #include "app/resource.h"
 #include "app/setup_app.h"
 #include "app/setup_dlg.h"
@@ -73,16 +74,6 @@ QWidget* Control(CDialog& dialog, int id) {
   return dialog.GetSafeHwnd()->findChild<QWidget*>(QStringLiteral("control_%1").arg(id));
 }
 
-bool WaitUntil(const std::function<bool()>& done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > 20000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
-  return true;
-}
 
 // Runs the dialog and `body` once it runs; ends it with -2 when `body` left it open.
 INT_PTR RunModal(CDialog& dialog, const std::function<void()>& body) {

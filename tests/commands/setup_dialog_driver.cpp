@@ -40,7 +40,7 @@ MessageBoxRecord MessageBoxRecorder::Take() {
 
 void RunSetupDialog(TestSetupDlg& dialog, const std::function<void()>& script) {
   QTimer::singleShot(0, [&dialog, &script] {
-    if (WaitFor([&dialog] { return dialog.GetSafeHwnd() != nullptr && dialog.GetSafeHwnd()->isVisible(); })) {
+    if (WaitUntil([&dialog] { return dialog.GetSafeHwnd() != nullptr && dialog.GetSafeHwnd()->isVisible(); })) {
       script();
     } else {
       ADD_FAILURE() << "the dialog did not show";
@@ -50,19 +50,9 @@ void RunSetupDialog(TestSetupDlg& dialog, const std::function<void()>& script) {
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
-bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeoutMs) return done();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return true;
-}
 
 bool WaitForScan(TestSetupDlg& dialog) {
-  return WaitFor([&dialog] {
+  return WaitUntil([&dialog] {
     return !dialog.ScanRunning() && TextOf(dialog.m_status).empty() && dialog.m_manufacturer.IsWindowEnabled() &&
            dialog.m_model.IsWindowEnabled() && dialog.m_variation.IsWindowEnabled();
   });

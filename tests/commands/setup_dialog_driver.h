@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/qt_support.h"
 #include "app/resource.h"
 #include "app/setup_dlg.h"
 #include "tests/shell/fake_user.h"
@@ -60,7 +61,7 @@ class MessageBoxRecorder {
 void RunSetupDialog(TestSetupDlg& dialog, const std::function<void()>& script);
 
 // Processes events until `done` holds; false when it did not within `timeoutMs`.
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 60000);
+
 // Processes events until no scan runs, the status line is empty and the three
 // lists are usable.
 bool WaitForScan(TestSetupDlg& dialog);

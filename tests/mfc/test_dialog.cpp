@@ -88,13 +88,3 @@ INT_PTR RunDialog(CDialog& dialog, const std::function<void()>& body) {
   return dialog.DoModal();
 }
 
-bool WaitUntil(const std::function<bool()>& done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > 20000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
-  return true;
-}

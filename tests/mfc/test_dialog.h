@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/qt_support.h"
 #include "platform/mfc/afxwin.h"
 
 class QWidget;
@@ -61,4 +62,4 @@ QWidget* ControlWidget(CDialog& dialog, int id);
 INT_PTR RunDialog(CDialog& dialog, const std::function<void()>& body);
 
 // Processes events until `done` holds; false when it did not within 20 s.
-bool WaitUntil(const std::function<bool()>& done);
+

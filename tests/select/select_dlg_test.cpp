@@ -49,7 +49,7 @@ class SelectDlgTest : public ::testing::Test {
   }
 
   static bool ScanDone(SelectTestDialog& dlg) {
-    return WaitFor([&dlg] { return !dlg.ScanRunning(); });
+    return WaitUntil([&dlg] { return !dlg.ScanRunning(); });
   }
 
   TempDir dir;
@@ -190,7 +190,7 @@ TEST_F(SelectDlgTest, StatusLineShowsReadingWhileTheScanRuns) {
     // Whenever the status line reads so, the scan has not got past its fill
     // of the manufacturer list: nothing is usable yet.
     int seenReading = 0;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
       if (ReadText(dlg.m_status) == kScanningStatusText) {
         ++seenReading;
         EXPECT_TRUE(dlg.ScanRunning());
@@ -230,7 +230,7 @@ TEST_F(SelectDlgTest, ASecondScanStartedDuringAFirstEndsWithTheSecondsContentOnl
   SelectTestDialog dlg(&library);
   RunDialog(dlg, [&] {
     dlg.StartScan(Sim("fs9").c_str());
-    ASSERT_TRUE(WaitFor([&] { return ReadText(dlg.m_status) == kScanningStatusText; }));
+    ASSERT_TRUE(WaitUntil([&] { return ReadText(dlg.m_status) == kScanningStatusText; }));
     ASSERT_TRUE(dlg.ScanRunning());
     dlg.StartScan(Sim("other").c_str());
     ASSERT_TRUE(ScanDone(dlg));
@@ -249,7 +249,7 @@ TEST_F(SelectDlgTest, ClosingDuringAScanStopsItBeforeTheControlsGo) {
   bool runningAtClose = false;
   RunDialog(*dlg, [&] {
     dlg->StartScan(Sim("fs9").c_str());
-    ASSERT_TRUE(WaitFor([&] { return ReadText(dlg->m_status) == kScanningStatusText; }));
+    ASSERT_TRUE(WaitUntil([&] { return ReadText(dlg->m_status) == kScanningStatusText; }));
     runningAtClose = dlg->ScanRunning();
   });
   EXPECT_TRUE(runningAtClose);
@@ -330,7 +330,7 @@ TEST_F(SelectDlgTest, AUserSelectionDuringTheFillWins) {
     });
     dlg.StartScan(Sim("fs9").c_str());
     ASSERT_TRUE(ScanDone(dlg));
-    ASSERT_TRUE(WaitFor([&] { return userActed; }));
+    ASSERT_TRUE(WaitUntil([&] { return userActed; }));
     Pump(50);
     EXPECT_EQ(ReadList(dlg.m_manufacturer), Enabled({"Aero", "Alpha", "Beta", "Zeta"}, "Alpha"));
     EXPECT_EQ(ReadList(dlg.m_model), Enabled({"B2", "Z9"}, "Z9"));

@@ -32,7 +32,17 @@ ON_CBN_SELCHANGE(kManufacturerId, &CAircraftSelectDlg::OnSelchangeManufacturer)
 ON_CBN_SELCHANGE(kModelId, &CAircraftSelectDlg::OnSelchangeModel)
 END_MESSAGE_MAP()
 
-SelectTestDialog::SelectTestDialog(CAircraftLibrary* library) : CAircraftSelectDlg(kSelectTemplateId, nullptr) {
+namespace {
+
+UINT RegisteredSelectTemplate() {
+  RegisterSelectTemplate();
+  return kSelectTemplateId;
+}
+
+}  // namespace
+
+SelectTestDialog::SelectTestDialog(CAircraftLibrary* library)
+    : CAircraftSelectDlg(RegisteredSelectTemplate(), nullptr) {
   m_pLibrary = library;
 }
 
@@ -83,7 +93,7 @@ void SelectTestDialog::UserSelects(int listId, int index) {
 
 void RunDialog(SelectTestDialog& dialog, const std::function<void()>& script) {
   QTimer::singleShot(0, [&dialog, &script] {
-    if (WaitFor([&dialog] { return dialog.initialized.load(); })) {
+    if (WaitUntil([&dialog] { return dialog.initialized.load(); })) {
       script();
     } else {
       ADD_FAILURE() << "the dialog did not initialise";
@@ -93,16 +103,6 @@ void RunDialog(SelectTestDialog& dialog, const std::function<void()>& script) {
   dialog.DoModal();
 }
 
-bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeoutMs) return done();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return true;
-}
 
 void Pump(int ms) {
   QElapsedTimer timer;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/qt_support.h"
 #include "library/aircraft_select_dlg.h"
 #include "tests/support/temp_dir.h"
 
@@ -62,7 +63,7 @@ class SelectTestDialog : public CAircraftSelectDlg {
 void RunDialog(SelectTestDialog& dialog, const std::function<void()>& script);
 
 // Processes events until `done` holds or `timeoutMs` passed; returns `done()`.
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 30000);
+
 // Processes events for `ms` milliseconds.
 void Pump(int ms);
 
