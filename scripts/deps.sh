@@ -1,6 +1,6 @@
 # Installs the Debian packages that building and testing Gaugefit need,
 # when any of them is missing. Sourced by scripts/run and scripts/test.
-GAUGEFIT_PACKAGES="cmake make g++ qt6-base-dev libgl-dev libgtest-dev fonts-dejavu-core xvfb xauth"
+GAUGEFIT_PACKAGES="cmake make g++ qt6-base-dev qt6-qpa-plugins libgl-dev libgtest-dev fonts-dejavu-core xvfb xauth"
 
 gaugefit_install_deps() {
   local missing=""
@@ -12,5 +12,5 @@ gaugefit_install_deps() {
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing
 }
