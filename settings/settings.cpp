@@ -80,18 +80,19 @@ const char* CAircraftLibrary::SelectVersion(SimVersion version) {
   return ResolveSimFolder();
 }
 
-const char* CAircraftLibrary::ResolveSimFolder() {
+SimFolderSource FindSimFolder(SimVersion version, char (&folder)[MAX_PATH]) {
+  folder[0] = '\0';
   const char* settings = GetSettingsPath();
-  if (settings == nullptr) return kEmpty;
-  const SimLocation* where = LocationOf(GetVersion());
-  if (where == nullptr) return kEmpty;
+  if (settings == nullptr) return SimFolderSource::kNone;
+  const SimLocation* where = LocationOf(version);
+  if (where == nullptr) return SimFolderSource::kNone;
 
   // A folder the user chose wins, even an empty one.
   char chosen[MAX_PATH];
   GetPrivateProfileStringA(kSection, where->settingsKey, kMissing, chosen, sizeof chosen, settings);
   if (std::strcmp(chosen, kMissing) != 0) {
-    std::memcpy(s_simFolder, chosen, std::strlen(chosen) + 1);
-    return s_simFolder;
+    std::memcpy(folder, chosen, std::strlen(chosen) + 1);
+    return SimFolderSource::kSettings;
   }
 
   // Else the simulator's registry value, a Windows path inside the Wine
@@ -101,11 +102,18 @@ const char* CAircraftLibrary::ResolveSimFolder() {
   DWORD type = 0;
   if (SHGetValueA(HKEY_LOCAL_MACHINE, where->registryKey, where->registryValue, &type, installed,
                   &size) != ERROR_SUCCESS) {
-    return kEmpty;
+    return SimFolderSource::kNone;
   }
-  char local[MAX_PATH];
-  if (!WinePathToLocal(installed, local, sizeof local)) return kEmpty;
-  std::memcpy(s_simFolder, local, std::strlen(local) + 1);
+  if (!WinePathToLocal(installed, folder, sizeof folder)) return SimFolderSource::kNone;
+  return SimFolderSource::kRegistry;
+}
+
+const char* CAircraftLibrary::ResolveSimFolder() {
+  // s_simFolder changes only when a folder is found; the empty result is the
+  // constant text.
+  char folder[MAX_PATH];
+  if (FindSimFolder(GetVersion(), folder) == SimFolderSource::kNone) return kEmpty;
+  std::memcpy(s_simFolder, folder, std::strlen(folder) + 1);
   return s_simFolder;
 }
 
