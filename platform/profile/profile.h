@@ -10,16 +10,17 @@
 #include "platform/win_types.h"
 
 // Copies the value of `key` in `section` of the file at `path` into `buffer`,
-// cut to size - 1 bytes and terminated; or `defaultValue` (cut the same way)
-// when the file, the section or the key is missing. Returns the number of
-// bytes stored, terminator not counted. Section and key names match without
+// cut to size - 1 bytes and terminated; or `defaultValue` without its
+// trailing spaces (cut the same way) when the file, the section or the key is
+// missing. Returns the number of bytes stored, terminator not counted. Section and key names match without
 // regard to ASCII case; blanks around them are ignored. The file name is
 // matched without regard to case (ResolvePathCase).
 //  - A null `buffer` or a `size` of 0: nothing is stored, the result is 0.
 //  - A null `defaultValue` stands for "".
 //  - A null `section` or `key` (the Windows listings) is not supported: the
 //    default comes back and the file is not read.
-//  - UTF-16 files come back as UTF-8; other files byte for byte.
+//  - UTF-16 files come back as UTF-8, cut before a character that does not
+//    fit whole; other files byte for byte.
 // Each thread keeps a few parsed files, checked against the file's identity
 // and change stamp on every call (once per scope inside a
 // ProfileSnapshotScope), so many reads of one file parse it once. A section
@@ -40,7 +41,9 @@ DWORD GetPrivateProfileStringA(const char* section, const char* key, const char*
 //  - A null `key` or `value` (the Windows deletions) is not supported, nor a
 //    null `section`: FALSE
 //    with EINVAL, the file untouched. So is a line break in any of the names
-//    or the value, and a key with '=' or starting with '['.
+//    or the value, and a key with '=' or starting with '['; and a write that
+//    would put a byte-order mark at the start of a file that has none (a new
+//    key at the very start of the file beginning with those bytes).
 BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                 const char* path);
 
@@ -62,6 +65,10 @@ FileResult WritePrivateProfileStrings(const char* path, const ProfileWrite* writ
 // Number of times this thread has parsed profile text (a file read from disk
 // or edited by a write). For tests that check the per-thread cache.
 std::size_t ProfileParseCountForThisThread();
+// Number of section index slots this thread has visited while indexing and
+// looking up section names. For tests that check the index stays cheap
+// whatever names a file holds.
+std::size_t ProfileSectionProbeCountForThisThread();
 
 // Reading many keys of one file in a row (the scan reads five keys of every
 // [fltsim.N] section of every aircraft.cfg) would otherwise check the file on

@@ -61,7 +61,9 @@ struct ProfileText {
   // with linear probing: each slot holds 1 + the index into `sections` of the
   // first section of that name, or 0 when free. Its size is a power of two
   // at least twice the number of sections, so a look-up costs the same for a
-  // file of ten sections or of ten thousand. Built by every parse.
+  // file of ten sections or of ten thousand. The hash is keyed with a secret
+  // drawn once per process, so a file cannot be made of names that all land
+  // in one slot (which would make every parse quadratic). Built by every parse.
   std::vector<std::uint32_t> sectionIndex;
 };
 
@@ -73,8 +75,15 @@ void ParseProfileText(ProfileText* doc);
 // The bytes to store for `doc`: its text in its own encoding.
 std::string EncodeProfileText(const ProfileText& doc);
 
-// Blanks and tabs removed at both ends.
+// The blanks that surround names and values: space, tab, and the byte 0x1A
+// (Ctrl-Z, the end-of-file mark of old editors, which some files still carry
+// at their end).
+inline bool IsProfileBlank(char c) { return c == ' ' || c == '\t' || c == '\x1A'; }
+// Blanks removed at both ends.
 std::string_view TrimProfileBlanks(std::string_view s);
+// True when `bytes` start with a byte-order mark: a read would take them as
+// UTF-16 (FF FE, FE FF) or skip them as a UTF-8 mark (EF BB BF).
+bool StartsWithByteOrderMark(std::string_view bytes);
 // Equal without regard to ASCII letter case. Inline: every look-up compares
 // names, and most comparisons end at the length.
 inline bool ProfileNamesEqual(std::string_view a, std::string_view b) {
@@ -100,3 +109,7 @@ std::string_view ProfileValue(const ProfileText& doc, const ProfileKey& key);
 
 // Number of parses this thread has made (diagnostics for tests).
 std::size_t& ProfileParseCounter();
+// Number of section index slots this thread has visited, building indexes
+// and looking names up (diagnostics for tests: it shows the index's cost
+// does not grow with the number of sections).
+std::size_t& ProfileSectionProbeCounter();
