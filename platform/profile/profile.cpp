@@ -159,7 +159,7 @@ FileResult WritePrivateProfileStrings(const char* path, const ProfileWrite* writ
 
 std::size_t ProfileParseCountForThisThread() { return ProfileParseCounter(); }
 
-std::size_t ProfileSectionProbeCountForThisThread() { return ProfileSectionProbeCounter(); }
+std::size_t ProfileLookupStepCountForThisThread() { return ProfileLookupStepCounter(); }
 
 ProfileSnapshotScope::ProfileSnapshotScope() { EnterProfileSnapshot(); }
 ProfileSnapshotScope::~ProfileSnapshotScope() { LeaveProfileSnapshot(); }

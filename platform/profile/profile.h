@@ -24,8 +24,9 @@
 // Each thread keeps a few parsed files, checked against the file's identity
 // and change stamp on every call (once per scope inside a
 // ProfileSnapshotScope), so many reads of one file parse it once. A section
-// is found through a hash index, so reading every section of a file with
-// thousands of them costs the same per read as in a small file.
+// is found through a hash index, and so is a key of a section with many keys,
+// so reading every section of a file with thousands of them, or every key of
+// such a section, costs the same per read as in a small file.
 DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
                                char* buffer, DWORD size, const char* path);
 
@@ -65,10 +66,10 @@ FileResult WritePrivateProfileStrings(const char* path, const ProfileWrite* writ
 // Number of times this thread has parsed profile text (a file read from disk
 // or edited by a write). For tests that check the per-thread cache.
 std::size_t ProfileParseCountForThisThread();
-// Number of section index slots this thread has visited while indexing and
-// looking up section names. For tests that check the index stays cheap
-// whatever names a file holds.
-std::size_t ProfileSectionProbeCountForThisThread();
+// Number of steps this thread's section and key look-ups have taken: index
+// slots visited (building the indexes too) and key lines compared. For tests
+// that check a look-up stays cheap whatever names a file holds.
+std::size_t ProfileLookupStepCountForThisThread();
 
 // Reading many keys of one file in a row (the scan reads five keys of every
 // [fltsim.N] section of every aircraft.cfg) would otherwise check the file on

@@ -245,7 +245,7 @@ void IndexSections(ProfileText* doc) {
       if (ProfileNamesEqual(std::string_view(p + other.namePos, other.nameLen), name)) break;  // a repeat
     }
   }
-  ProfileSectionProbeCounter() += probes;
+  ProfileLookupStepCounter() += probes;
 }
 
 }  // namespace
@@ -255,7 +255,7 @@ std::size_t& ProfileParseCounter() {
   return count;
 }
 
-std::size_t& ProfileSectionProbeCounter() {
+std::size_t& ProfileLookupStepCounter() {
   thread_local std::size_t count = 0;
   return count;
 }
@@ -309,6 +309,7 @@ void ParseProfileText(ProfileText* doc) {
   ++ProfileParseCounter();
   doc->sections.clear();
   doc->keys.clear();
+  doc->keyTables.clear();
   const char* p = doc->text.data();
   const std::size_t n = doc->text.size();
   const std::size_t start = doc->bodyStart;
@@ -370,7 +371,7 @@ ProfileSection* FindProfileSection(ProfileText& doc, std::string_view name) {
       break;
     }
   }
-  ProfileSectionProbeCounter() += probes;
+  ProfileLookupStepCounter() += probes;
   return found;
 }
 
@@ -419,14 +420,72 @@ void IndexProfileKeys(ProfileText& doc, ProfileSection& section) {
   section.keysIndexed = true;
 }
 
+namespace {
+
+// Sections of up to this many keys are searched line by line: cheaper than
+// hashing them, and their cost is bounded anyway.
+constexpr std::size_t kKeysSearchedInLine = 16;
+
+std::string_view KeyName(const ProfileText& doc, const ProfileKey& k) {
+  return std::string_view(doc.text.data() + k.keyPos, k.keyLen);
+}
+
+// Builds the key hash index of an indexed section. Of keys with the same name
+// only the first is entered: a read finds the first one.
+void HashSectionKeys(ProfileText& doc, ProfileSection& section) {
+  if (doc.keys.size() >= UINT32_MAX) throw std::length_error("too many profile keys");
+  std::size_t size = 8;
+  while (size < 2 * section.keyCount) size *= 2;
+  std::vector<std::uint32_t> table(size, 0);
+  const std::size_t mask = size - 1;
+  std::size_t steps = 0;
+  for (std::size_t i = section.firstKey; i < section.firstKey + section.keyCount; ++i) {
+    const std::string_view name = KeyName(doc, doc.keys[i]);
+    for (std::size_t slot = static_cast<std::size_t>(FoldedHash(name)) & mask;; slot = (slot + 1) & mask) {
+      ++steps;
+      const std::uint32_t entry = table[slot];
+      if (entry == 0) {
+        table[slot] = static_cast<std::uint32_t>(i + 1);
+        break;
+      }
+      if (ProfileNamesEqual(KeyName(doc, doc.keys[entry - 1]), name)) break;  // a repeat
+    }
+  }
+  ProfileLookupStepCounter() += steps;
+  doc.keyTables.push_back(std::move(table));
+  section.keyTable = doc.keyTables.size();
+}
+
+}  // namespace
+
 const ProfileKey* FindProfileKey(ProfileText& doc, ProfileSection& section, std::string_view name) {
   IndexProfileKeys(doc, section);
-  const char* p = doc.text.data();
-  for (std::size_t i = section.firstKey; i < section.firstKey + section.keyCount; ++i) {
-    const ProfileKey& k = doc.keys[i];
-    if (ProfileNamesEqual(std::string_view(p + k.keyPos, k.keyLen), name)) return &k;
+  std::size_t steps = 0;
+  const ProfileKey* found = nullptr;
+  if (section.keyCount <= kKeysSearchedInLine) {
+    for (std::size_t i = section.firstKey; i < section.firstKey + section.keyCount; ++i) {
+      ++steps;
+      if (ProfileNamesEqual(KeyName(doc, doc.keys[i]), name)) {
+        found = &doc.keys[i];
+        break;
+      }
+    }
+  } else {
+    if (section.keyTable == 0) HashSectionKeys(doc, section);
+    const std::vector<std::uint32_t>& table = doc.keyTables[section.keyTable - 1];
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t slot = static_cast<std::size_t>(FoldedHash(name)) & mask;; slot = (slot + 1) & mask) {
+      ++steps;
+      const std::uint32_t entry = table[slot];
+      if (entry == 0) break;
+      if (ProfileNamesEqual(KeyName(doc, doc.keys[entry - 1]), name)) {
+        found = &doc.keys[entry - 1];
+        break;
+      }
+    }
   }
-  return nullptr;
+  ProfileLookupStepCounter() += steps;
+  return found;
 }
 
 std::string_view ProfileValue(const ProfileText& doc, const ProfileKey& key) {

@@ -43,6 +43,10 @@ struct ProfileSection {
   // whether that point follows a line end.
   std::size_t insertPos;
   bool insertAfterLineEnd;
+  // 1 + the index into ProfileText::keyTables of this section's key hash
+  // index, once a look-up has built it; 0 before, and for sections of a few
+  // keys, which are searched in line.
+  std::size_t keyTable = 0;
 };
 
 struct ProfileText {
@@ -65,6 +69,12 @@ struct ProfileText {
   // drawn once per process, so a file cannot be made of names that all land
   // in one slot (which would make every parse quadratic). Built by every parse.
   std::vector<std::uint32_t> sectionIndex;
+  // Hash indexes of the keys of large sections (a [Window Titles] of
+  // thousands of windows is read key after key), built on a section's first
+  // look-up: the same scheme, each slot 1 + the index into `keys` of the
+  // first key of that name. Without them, reading every key of such a
+  // section would cost its number of keys squared.
+  std::vector<std::vector<std::uint32_t>> keyTables;
 };
 
 // Takes doc->text as the bytes of a file: finds the encoding (UTF-16 text is
@@ -109,7 +119,7 @@ std::string_view ProfileValue(const ProfileText& doc, const ProfileKey& key);
 
 // Number of parses this thread has made (diagnostics for tests).
 std::size_t& ProfileParseCounter();
-// Number of section index slots this thread has visited, building indexes
-// and looking names up (diagnostics for tests: it shows the index's cost
-// does not grow with the number of sections).
-std::size_t& ProfileSectionProbeCounter();
+// Steps taken by this thread's look-ups: index slots visited, building the
+// indexes too, and key lines compared (diagnostics for tests: it shows a
+// look-up's cost does not grow with the number of sections or keys).
+std::size_t& ProfileLookupStepCounter();

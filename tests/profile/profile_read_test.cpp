@@ -238,7 +238,7 @@ TEST(ProfileRead, SectionNamesBuiltToCollideKeepTheIndexLinear) {
   const std::string path = dir.Write("flood.cfg", text);
 
   ProfileSnapshotScope snapshot;
-  const std::size_t before = ProfileSectionProbeCountForThisThread();
+  const std::size_t before = ProfileLookupStepCountForThisThread();
   int wrong = 0;
   for (int n = 0; n < kNames; ++n) {
     if (Read(path, names[n].c_str(), "title") != "t" + std::to_string(n)) ++wrong;
@@ -247,7 +247,7 @@ TEST(ProfileRead, SectionNamesBuiltToCollideKeepTheIndexLinear) {
   EXPECT_EQ(Read(path, "fltsim.0", "title"), kMissing);
   // Building the index and one look-up of each name take a few slots per
   // name; a shared chain would take about kNames * kNames / 2 of them.
-  EXPECT_LT(ProfileSectionProbeCountForThisThread() - before, 10u * kNames);
+  EXPECT_LT(ProfileLookupStepCountForThisThread() - before, 10u * kNames);
 }
 
 TEST(ProfileRead, EverySectionOfAFileWithTenThousandIsFound) {
@@ -276,6 +276,29 @@ TEST(ProfileRead, EverySectionOfAFileWithTenThousandIsFound) {
   EXPECT_EQ(Read(path, "fltsim.5", "title"), "t5");
   EXPECT_EQ(Read(path, "fltsim.5", "extra"), kMissing);
   EXPECT_EQ(Read(path, "", "k"), "before any header");
+}
+
+TEST(ProfileRead, EveryKeyOfASectionWithTwentyThousandIsFoundInFewSteps) {
+  // A panel's window titles are read key after key until one is missing.
+  constexpr int kKeys = 20000;
+  std::string text = "[Window Titles]\n";
+  for (int n = 0; n < kKeys; ++n) text += "Window" + std::to_string(n) + "=w" + std::to_string(n) + "\n";
+  text += "WINDOW7=repeat\n[Window00]\nWindow1=other section\n";
+  TempDir dir;
+  const std::string path = dir.Write("panel.cfg", text);
+
+  const std::size_t before = ProfileLookupStepCountForThisThread();
+  int wrong = 0;
+  for (int n = 0; n < kKeys; ++n) {
+    const std::string key = "window" + std::to_string(n);
+    if (Read(path, "Window Titles", key.c_str()) != "w" + std::to_string(n)) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(Read(path, "Window Titles", ("Window" + std::to_string(kKeys)).c_str()), kMissing);
+  EXPECT_EQ(Read(path, "Window Titles", "Window7"), "w7");
+  EXPECT_EQ(Read(path, "Window00", "Window1"), "other section");
+  // A walk over the section's lines would take about kKeys * kKeys / 2.
+  EXPECT_LT(ProfileLookupStepCountForThisThread() - before, 10u * kKeys);
 }
 
 TEST(ProfileRead, DegenerateBuffersAndUnsupportedArguments) {
