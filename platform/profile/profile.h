@@ -59,8 +59,9 @@ struct ProfileWrite {
 // WritePrivateProfileStringA calls would, but replaces the file once: either
 // all of them reach the disk or none does. A write that the single call would
 // refuse (null or unstorable names or value) fails the whole batch with EINVAL
-// before the file is read. Returns ok without touching the file when every
-// value is already there.
+// before the file is read; so does, once the file is read, a batch that would
+// give the file a byte-order mark. Returns ok without touching the file when
+// every value is already there.
 FileResult WritePrivateProfileStrings(const char* path, const ProfileWrite* writes, std::size_t count);
 
 // Number of times this thread has parsed profile text (a file read from disk
