@@ -423,8 +423,9 @@ void IndexProfileKeys(ProfileText& doc, ProfileSection& section) {
 namespace {
 
 // Sections of up to this many keys are searched line by line: cheaper than
-// hashing them, and their cost is bounded anyway.
-constexpr std::size_t kKeysSearchedInLine = 16;
+// hashing their keys (a [fltsim.N] section has 10 to 30, and the scan reads
+// five of them), and a look-up's cost is bounded anyway.
+constexpr std::size_t kKeysSearchedInLine = 64;
 
 std::string_view KeyName(const ProfileText& doc, const ProfileKey& k) {
   return std::string_view(doc.text.data() + k.keyPos, k.keyLen);
