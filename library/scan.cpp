@@ -160,6 +160,9 @@ void CAircraftLibrary::ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& 
   char section[32];
   std::memcpy(section, kSectionPrefix, sizeof kSectionPrefix);  // "fltsim." and its terminator
   for (int n = 0;; ++n) {
+    // A stop request is seen between sections too: one aircraft.cfg may hold
+    // many thousands of them.
+    if (scan.stop != nullptr && scan.stop->load(std::memory_order_acquire)) return;
     AircraftEntry& e = scan.count < kMaxAircraft ? m_entries[scan.count] : scan.overflow;
     AppendDecimal(section + sizeof kSectionPrefix - 1, n);
 

@@ -437,4 +437,12 @@ void AfxEnableControlContainer();
 // exists), calls InitInstance of the one CWinApp object, runs the event loop
 // when it returns TRUE, and returns the exit status (0; 1 when there is no
 // application object). Called by main().
+// When the display cannot be opened (no server where DISPLAY points, no
+// authority for it, no compositor), the program does not get to run: the
+// handler set by AfxSetDisplayFailureHandler, or a plain message, says so on
+// the standard error and the process exits with status 2.
 int AfxWinMain(int argc, char** argv);
+// Sets what AfxWinMain calls when the display cannot be opened, before the
+// process exits. `display` names the display that was asked for, such as
+// "DISPLAY=:1". A null handler restores the plain message.
+void AfxSetDisplayFailureHandler(void (*handler)(const char* display));

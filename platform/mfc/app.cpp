@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -120,6 +121,56 @@ void InitCommonControls() {}
 
 void AfxEnableControlContainer() {}
 
+// ---------------------------------------------------------------------------
+// Opening the display
+
+namespace {
+
+void (*g_displayFailureHandler)(const char* display) = nullptr;
+QtMessageHandler g_previousMessageHandler = nullptr;
+
+// The display settings the platform plugin goes by, e.g. "DISPLAY=:1".
+std::string DisplaySettings() {
+  std::string out;
+  for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') continue;
+    if (!out.empty()) out += ", ";
+    out += name;
+    out += '=';
+    out += value;
+  }
+  return out.empty() ? std::string("no display set") : out;
+}
+
+// Installed while the Qt application is made. A fatal message then means no
+// platform plugin could open its display; Qt would abort with advice to
+// reinstall the program, which does not help. The program says what is
+// wrong instead and exits. Every other message goes on as usual (Qt's own
+// warnings name the display and the reason).
+void DisplayOpeningMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtFatalMsg) {
+    if (g_previousMessageHandler != nullptr) {
+      g_previousMessageHandler(type, context, message);
+    } else {
+      std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    }
+    return;
+  }
+  const std::string display = DisplaySettings();
+  if (g_displayFailureHandler != nullptr) {
+    g_displayFailureHandler(display.c_str());
+  } else {
+    std::fprintf(stderr, "The display could not be opened (%s).\n", display.c_str());
+  }
+  std::fflush(stderr);
+  std::_Exit(2);
+}
+
+}  // namespace
+
+void AfxSetDisplayFailureHandler(void (*handler)(const char* display)) { g_displayFailureHandler = handler; }
+
 int AfxWinMain(int argc, char** argv) {
   CWinApp* app = AfxGetApp();
   if (app == nullptr) {
@@ -127,7 +178,11 @@ int AfxWinMain(int argc, char** argv) {
     return 1;
   }
   std::unique_ptr<QApplication> qtApp;
-  if (QCoreApplication::instance() == nullptr) qtApp = std::make_unique<QApplication>(argc, argv);
+  if (QCoreApplication::instance() == nullptr) {
+    g_previousMessageHandler = qInstallMessageHandler(DisplayOpeningMessages);
+    qtApp = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(g_previousMessageHandler);
+  }
   app->m_appName = ProgramName();
   app->m_pszAppName = app->m_appName.c_str();
   QCoreApplication::setApplicationName(QString::fromStdString(app->m_appName));

@@ -36,6 +36,44 @@ std::map<UINT, const DialogTemplate*>& Templates() {
   return templates;
 }
 
+// Whether a control of this kind shows a line of text that a label beside it
+// names: an edit box, a list, a radio button or a check box.
+bool IsField(ControlKind kind) {
+  return kind == ControlKind::Edit || kind == ControlKind::DropDownList || kind == ControlKind::AutoRadioButton ||
+         kind == ControlKind::AutoCheckBox;
+}
+
+// Templates place a label's top a little below its field's top, which with
+// fonts other than the one they were laid out with leaves the label's text a
+// few pixels above the field's. Each label that shares a row with a field
+// (overlapping at least half its height; the nearest such field to its left
+// or right) is centred on that field's height instead; the field's text line
+// is centred in it. Labels beside no field keep their place.
+void CentreLabelsOnTheirFields(const std::vector<ControlEntry>& controls) {
+  for (const ControlEntry& label : controls) {
+    if (label.kind != ControlKind::Label || !label.widget) continue;
+    const QRect own = label.widget->geometry();
+    const QWidget* field = nullptr;
+    int nearest = 0;
+    for (const ControlEntry& other : controls) {
+      if (!IsField(other.kind) || !other.widget) continue;
+      const QRect place = other.widget->geometry();
+      const int overlap = std::min(own.bottom(), place.bottom()) - std::max(own.top(), place.top()) + 1;
+      if (2 * overlap < own.height()) continue;
+      const int gap = std::max({0, place.left() - own.right(), own.left() - place.right()});
+      if (field == nullptr || gap < nearest) {
+        field = other.widget;
+        nearest = gap;
+      }
+    }
+    if (field == nullptr) continue;
+    const QRect place = field->geometry();
+    const int height = std::max(own.height(), label.widget->sizeHint().height());
+    label.widget->setGeometry(own.left(), place.top() + (place.height() - height) / 2, own.width(), height);
+    if (auto* text = qobject_cast<QLabel*>(label.widget)) text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  }
+}
+
 std::mutex& ObserverMutex() {
   static std::mutex mutex;
   return mutex;
@@ -226,6 +264,7 @@ void CDialog::Impl::Build(const DialogTemplate& t, QWidget* parent) {
                        [this, id](int) { owner->OnCmdMsg(AfxSig::CbnSelchange, id); });
     }
   }
+  mfc::CentreLabelsOnTheirFields(controls);
   // Group boxes stay behind everything, in their template order.
   for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
     if (it->kind == ControlKind::GroupBox && it->widget) it->widget->lower();

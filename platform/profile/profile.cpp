@@ -12,14 +12,44 @@
 
 namespace {
 
+struct Found {
+  std::string_view value;
+  // The value is UTF-8 made from a UTF-16 file: a cut must keep its
+  // characters whole.
+  bool decodedUtf16 = false;
+};
+
+bool IsUtf16(ProfileEncoding e) { return e == ProfileEncoding::kUtf16Le || e == ProfileEncoding::kUtf16Be; }
+
 // The value a read returns, or `fallback`.
-std::string_view LookUp(const char* section, const char* key, const char* path, std::string_view fallback) {
+Found LookUp(const char* section, const char* key, const char* path, std::string_view fallback) {
   const ProfileLoad load = LoadProfile(path, false);
-  if (load.doc == nullptr) return fallback;
+  if (load.doc == nullptr) return Found{fallback};
   ProfileSection* s = FindProfileSection(*load.doc, TrimProfileBlanks(section));
-  if (s == nullptr) return fallback;
+  if (s == nullptr) return Found{fallback};
   const ProfileKey* k = FindProfileKey(*load.doc, *s, TrimProfileBlanks(key));
-  return k != nullptr ? ProfileValue(*load.doc, *k) : fallback;
+  if (k == nullptr) return Found{fallback};
+  return Found{ProfileValue(*load.doc, *k), IsUtf16(load.doc->encoding)};
+}
+
+// The default without its trailing spaces, as the platform gives it back.
+std::string_view TrimDefault(const char* defaultValue) {
+  std::string_view d = defaultValue != nullptr ? defaultValue : "";
+  while (!d.empty() && d.back() == ' ') d.remove_suffix(1);
+  return d;
+}
+
+// How many bytes of `value` fit `room` bytes. UTF-8 decoded from a UTF-16
+// file is cut before a character that would not fit whole; other text is
+// cut at the byte, as stored.
+std::size_t CutLength(const Found& found, std::size_t room) {
+  const std::string_view v = found.value;
+  if (v.size() <= room) return v.size();
+  std::size_t n = room;
+  if (found.decodedUtf16) {
+    while (n > 0 && (static_cast<unsigned char>(v[n]) & 0xC0) == 0x80) --n;
+  }
+  return n;
 }
 
 }  // namespace
@@ -27,21 +57,21 @@ std::string_view LookUp(const char* section, const char* key, const char* path, 
 DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
                                char* buffer, DWORD size, const char* path) {
   if (buffer == nullptr || size == 0) return 0;
-  const std::string_view fallback = defaultValue != nullptr ? defaultValue : "";
-  std::string_view value = fallback;
+  const std::string_view fallback = TrimDefault(defaultValue);
+  Found found{fallback};
   if (section != nullptr && key != nullptr && path != nullptr) {
     // A file too large to hold in memory reads as missing: these calls
     // report by their result and never throw.
     try {
-      value = LookUp(section, key, path, fallback);
+      found = LookUp(section, key, path, fallback);
     } catch (const std::bad_alloc&) {
-      value = fallback;
+      found = Found{fallback};
     } catch (const std::length_error&) {
-      value = fallback;
+      found = Found{fallback};
     }
   }
-  const std::size_t n = value.size() < size - 1 ? value.size() : size - 1;
-  std::memmove(buffer, value.data(), n);
+  const std::size_t n = CutLength(found, size - 1);
+  std::memmove(buffer, found.value.data(), n);
   buffer[n] = '\0';
   return static_cast<DWORD>(n);
 }
@@ -75,14 +105,28 @@ FileResult WriteAll(const char* path, const ProfileWrite* writes, std::size_t co
   // Values already there (or a batch that ends where it began): the file is
   // not touched at all.
   if (!changed || (load.doc != nullptr && work.text == load.doc->text)) return FileResult{true, 0};
+  // A key written at the very start of a plain file could begin with the
+  // bytes of a byte-order mark; the file would then read as UTF-16 (every
+  // key lost) or lose those bytes. Refused, the file untouched.
+  if (work.encoding == ProfileEncoding::kBytes && StartsWithByteOrderMark(work.text)) {
+    return FileResult{false, EINVAL};
+  }
 
   const std::string data = EncodeProfileText(work);
   const FileResult r = ReplaceFileAtomically(load.path, data);
   if (!r.ok) return r;
   // The file is written; failing to remember it only costs a parse later.
   try {
+    if (IsUtf16(work.encoding)) {
+      // The edit was made on UTF-8, but a byte that starts no UTF-8 sequence
+      // was stored as the character it stands for: what a read finds is the
+      // written file decoded again, not the text the edit made.
+      work.text = data;
+      LoadProfileText(&work);
+    }
     RememberWrittenProfile(path, load.path, std::move(work), data.size());
   } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
   }
   return r;
 }
@@ -114,6 +158,8 @@ FileResult WritePrivateProfileStrings(const char* path, const ProfileWrite* writ
 }
 
 std::size_t ProfileParseCountForThisThread() { return ProfileParseCounter(); }
+
+std::size_t ProfileLookupStepCountForThisThread() { return ProfileLookupStepCounter(); }
 
 ProfileSnapshotScope::ProfileSnapshotScope() { EnterProfileSnapshot(); }
 ProfileSnapshotScope::~ProfileSnapshotScope() { LeaveProfileSnapshot(); }

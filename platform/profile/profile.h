@@ -10,21 +10,23 @@
 #include "platform/win_types.h"
 
 // Copies the value of `key` in `section` of the file at `path` into `buffer`,
-// cut to size - 1 bytes and terminated; or `defaultValue` (cut the same way)
-// when the file, the section or the key is missing. Returns the number of
-// bytes stored, terminator not counted. Section and key names match without
+// cut to size - 1 bytes and terminated; or `defaultValue` without its
+// trailing spaces (cut the same way) when the file, the section or the key is
+// missing. Returns the number of bytes stored, terminator not counted. Section and key names match without
 // regard to ASCII case; blanks around them are ignored. The file name is
 // matched without regard to case (ResolvePathCase).
 //  - A null `buffer` or a `size` of 0: nothing is stored, the result is 0.
 //  - A null `defaultValue` stands for "".
 //  - A null `section` or `key` (the Windows listings) is not supported: the
 //    default comes back and the file is not read.
-//  - UTF-16 files come back as UTF-8; other files byte for byte.
+//  - UTF-16 files come back as UTF-8, cut before a character that does not
+//    fit whole; other files byte for byte.
 // Each thread keeps a few parsed files, checked against the file's identity
 // and change stamp on every call (once per scope inside a
 // ProfileSnapshotScope), so many reads of one file parse it once. A section
-// is found through a hash index, so reading every section of a file with
-// thousands of them costs the same per read as in a small file.
+// is found through a hash index, and so is a key of a section with many keys,
+// so reading every section of a file with thousands of them, or every key of
+// such a section, costs the same per read as in a small file.
 DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
                                char* buffer, DWORD size, const char* path);
 
@@ -40,7 +42,9 @@ DWORD GetPrivateProfileStringA(const char* section, const char* key, const char*
 //  - A null `key` or `value` (the Windows deletions) is not supported, nor a
 //    null `section`: FALSE
 //    with EINVAL, the file untouched. So is a line break in any of the names
-//    or the value, and a key with '=' or starting with '['.
+//    or the value, and a key with '=' or starting with '['; and a write that
+//    would put a byte-order mark at the start of a file that has none (a new
+//    key at the very start of the file beginning with those bytes).
 BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                 const char* path);
 
@@ -55,13 +59,18 @@ struct ProfileWrite {
 // WritePrivateProfileStringA calls would, but replaces the file once: either
 // all of them reach the disk or none does. A write that the single call would
 // refuse (null or unstorable names or value) fails the whole batch with EINVAL
-// before the file is read. Returns ok without touching the file when every
-// value is already there.
+// before the file is read; so does, once the file is read, a batch that would
+// give the file a byte-order mark. Returns ok without touching the file when
+// every value is already there.
 FileResult WritePrivateProfileStrings(const char* path, const ProfileWrite* writes, std::size_t count);
 
 // Number of times this thread has parsed profile text (a file read from disk
 // or edited by a write). For tests that check the per-thread cache.
 std::size_t ProfileParseCountForThisThread();
+// Number of steps this thread's section and key look-ups have taken: index
+// slots visited (building the indexes too) and key lines compared. For tests
+// that check a look-up stays cheap whatever names a file holds.
+std::size_t ProfileLookupStepCountForThisThread();
 
 // Reading many keys of one file in a row (the scan reads five keys of every
 // [fltsim.N] section of every aircraft.cfg) would otherwise check the file on

@@ -1,7 +1,9 @@
 #include "platform/profile/profile_text.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <stdexcept>
 
 #if defined(__SSE2__)
@@ -15,7 +17,7 @@ namespace {
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) { return IsProfileBlank(c); }
 
 bool IsSpecial(char c) { return c == '\n' || c == '\r' || c == '='; }
 
@@ -140,16 +142,76 @@ std::string Utf8ToUtf16(const std::string& text, bool bigEndian) {
   return out;
 }
 
-// FNV-1a over the bytes with bit 0x20 set: names that ProfileNamesEqual
-// takes as equal (ASCII letters folded) hash alike. A few other bytes fold
-// together too ('@' and '`'), which costs at most a comparison.
-std::size_t FoldedHash(std::string_view name) {
-  std::uint32_t h = 2166136261u;
-  for (const char c : name) {
-    h ^= static_cast<unsigned char>(c) | 0x20u;
-    h *= 16777619u;
+// The secret key of the section hash, drawn once per process. Without one,
+// names could be chosen offline to collide, and a file of such names would
+// turn every insertion and look-up into a walk over all of them.
+struct HashKey {
+  std::uint64_t k0;
+  std::uint64_t k1;
+};
+
+HashKey DrawHashKey() {
+  try {
+    std::random_device device;
+    const auto draw64 = [&device] { return static_cast<std::uint64_t>(device()) << 32 | device(); };
+    return HashKey{draw64(), draw64()};
+  } catch (const std::exception&) {
+    // No random source: the clock and this process's address layout.
+    const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    static const int anchor = 0;
+    return HashKey{now ^ 0x9E3779B97F4A7C15ull, reinterpret_cast<std::uintptr_t>(&anchor) * 0xBF58476D1CE4E5B9ull};
   }
-  return h;
+}
+
+const HashKey& ProcessHashKey() {
+  static const HashKey key = DrawHashKey();
+  return key;
+}
+
+inline std::uint64_t Rotl(std::uint64_t x, int b) { return (x << b) | (x >> (64 - b)); }
+
+struct SipState {
+  std::uint64_t v0, v1, v2, v3;
+  void Round() {
+    v0 += v1; v1 = Rotl(v1, 13); v1 ^= v0; v0 = Rotl(v0, 32);
+    v2 += v3; v3 = Rotl(v3, 16); v3 ^= v2;
+    v0 += v3; v3 = Rotl(v3, 21); v3 ^= v0;
+    v2 += v1; v1 = Rotl(v1, 17); v1 ^= v2; v2 = Rotl(v2, 32);
+  }
+  void Absorb(std::uint64_t m) {
+    v3 ^= m;
+    Round();
+    v0 ^= m;
+  }
+};
+
+// SipHash-1-3 keyed with the process's secret, over the bytes with bit 0x20
+// set: names that ProfileNamesEqual takes as equal (ASCII letters folded)
+// hash alike. A few other bytes fold together too ('@' and '`'), which costs
+// at most a comparison.
+std::uint64_t FoldedHash(std::string_view name) {
+  constexpr std::uint64_t kFold = 0x2020202020202020ull;
+  const HashKey& key = ProcessHashKey();
+  SipState s{key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull, key.k0 ^ 0x6c7967656e657261ull,
+             key.k1 ^ 0x7465646279746573ull};
+  const char* p = name.data();
+  const std::size_t n = name.size();
+  std::size_t i = 0;
+  for (; n - i >= 8; i += 8) {
+    std::uint64_t m;
+    std::memcpy(&m, p + i, 8);
+    s.Absorb(m | kFold);
+  }
+  std::uint64_t last = static_cast<std::uint64_t>(n) << 56;
+  for (std::size_t k = 0; i + k < n; ++k) {
+    last |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i + k]) | 0x20u) << (8 * k);
+  }
+  s.Absorb(last);
+  s.v2 ^= 0xFF;
+  s.Round();
+  s.Round();
+  s.Round();
+  return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
 }
 
 // Rebuilds doc->sectionIndex for doc->sections. Of sections with the same
@@ -167,11 +229,13 @@ void IndexSections(ProfileText* doc) {
   index.assign(size, 0);  // keeps the capacity when a cache slot is reused
   const char* p = doc->text.data();
   const std::size_t mask = size - 1;
+  std::size_t probes = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const ProfileSection& s = doc->sections[i];
     const std::string_view name(p + s.namePos, s.nameLen);
-    std::size_t slot = FoldedHash(name) & mask;
+    std::size_t slot = static_cast<std::size_t>(FoldedHash(name)) & mask;
     for (;; slot = (slot + 1) & mask) {
+      ++probes;
       const std::uint32_t entry = index[slot];
       if (entry == 0) {
         index[slot] = static_cast<std::uint32_t>(i + 1);
@@ -181,6 +245,7 @@ void IndexSections(ProfileText* doc) {
       if (ProfileNamesEqual(std::string_view(p + other.namePos, other.nameLen), name)) break;  // a repeat
     }
   }
+  ProfileLookupStepCounter() += probes;
 }
 
 }  // namespace
@@ -188,6 +253,17 @@ void IndexSections(ProfileText* doc) {
 std::size_t& ProfileParseCounter() {
   thread_local std::size_t count = 0;
   return count;
+}
+
+std::size_t& ProfileLookupStepCounter() {
+  thread_local std::size_t count = 0;
+  return count;
+}
+
+bool StartsWithByteOrderMark(std::string_view bytes) {
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  if (bytes.size() >= 2 && ((at(0) == 0xFF && at(1) == 0xFE) || (at(0) == 0xFE && at(1) == 0xFF))) return true;
+  return bytes.size() >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF;
 }
 
 std::string_view TrimProfileBlanks(std::string_view s) {
@@ -233,6 +309,7 @@ void ParseProfileText(ProfileText* doc) {
   ++ProfileParseCounter();
   doc->sections.clear();
   doc->keys.clear();
+  doc->keyTables.clear();
   const char* p = doc->text.data();
   const std::size_t n = doc->text.size();
   const std::size_t start = doc->bodyStart;
@@ -282,12 +359,20 @@ ProfileSection* FindProfileSection(ProfileText& doc, std::string_view name) {
   if (doc.sectionIndex.empty()) return nullptr;
   const char* p = doc.text.data();
   const std::size_t mask = doc.sectionIndex.size() - 1;
-  for (std::size_t slot = FoldedHash(name) & mask;; slot = (slot + 1) & mask) {
+  std::size_t probes = 0;
+  ProfileSection* found = nullptr;
+  for (std::size_t slot = static_cast<std::size_t>(FoldedHash(name)) & mask;; slot = (slot + 1) & mask) {
+    ++probes;
     const std::uint32_t entry = doc.sectionIndex[slot];
-    if (entry == 0) return nullptr;
+    if (entry == 0) break;
     ProfileSection& s = doc.sections[entry - 1];
-    if (ProfileNamesEqual(std::string_view(p + s.namePos, s.nameLen), name)) return &s;
+    if (ProfileNamesEqual(std::string_view(p + s.namePos, s.nameLen), name)) {
+      found = &s;
+      break;
+    }
   }
+  ProfileLookupStepCounter() += probes;
+  return found;
 }
 
 void IndexProfileKeys(ProfileText& doc, ProfileSection& section) {
@@ -335,14 +420,73 @@ void IndexProfileKeys(ProfileText& doc, ProfileSection& section) {
   section.keysIndexed = true;
 }
 
+namespace {
+
+// Sections of up to this many keys are searched line by line: cheaper than
+// hashing their keys (a [fltsim.N] section has 10 to 30, and the scan reads
+// five of them), and a look-up's cost is bounded anyway.
+constexpr std::size_t kKeysSearchedInLine = 64;
+
+std::string_view KeyName(const ProfileText& doc, const ProfileKey& k) {
+  return std::string_view(doc.text.data() + k.keyPos, k.keyLen);
+}
+
+// Builds the key hash index of an indexed section. Of keys with the same name
+// only the first is entered: a read finds the first one.
+void HashSectionKeys(ProfileText& doc, ProfileSection& section) {
+  if (doc.keys.size() >= UINT32_MAX) throw std::length_error("too many profile keys");
+  std::size_t size = 8;
+  while (size < 2 * section.keyCount) size *= 2;
+  std::vector<std::uint32_t> table(size, 0);
+  const std::size_t mask = size - 1;
+  std::size_t steps = 0;
+  for (std::size_t i = section.firstKey; i < section.firstKey + section.keyCount; ++i) {
+    const std::string_view name = KeyName(doc, doc.keys[i]);
+    for (std::size_t slot = static_cast<std::size_t>(FoldedHash(name)) & mask;; slot = (slot + 1) & mask) {
+      ++steps;
+      const std::uint32_t entry = table[slot];
+      if (entry == 0) {
+        table[slot] = static_cast<std::uint32_t>(i + 1);
+        break;
+      }
+      if (ProfileNamesEqual(KeyName(doc, doc.keys[entry - 1]), name)) break;  // a repeat
+    }
+  }
+  ProfileLookupStepCounter() += steps;
+  doc.keyTables.push_back(std::move(table));
+  section.keyTable = doc.keyTables.size();
+}
+
+}  // namespace
+
 const ProfileKey* FindProfileKey(ProfileText& doc, ProfileSection& section, std::string_view name) {
   IndexProfileKeys(doc, section);
-  const char* p = doc.text.data();
-  for (std::size_t i = section.firstKey; i < section.firstKey + section.keyCount; ++i) {
-    const ProfileKey& k = doc.keys[i];
-    if (ProfileNamesEqual(std::string_view(p + k.keyPos, k.keyLen), name)) return &k;
+  std::size_t steps = 0;
+  const ProfileKey* found = nullptr;
+  if (section.keyCount <= kKeysSearchedInLine) {
+    for (std::size_t i = section.firstKey; i < section.firstKey + section.keyCount; ++i) {
+      ++steps;
+      if (ProfileNamesEqual(KeyName(doc, doc.keys[i]), name)) {
+        found = &doc.keys[i];
+        break;
+      }
+    }
+  } else {
+    if (section.keyTable == 0) HashSectionKeys(doc, section);
+    const std::vector<std::uint32_t>& table = doc.keyTables[section.keyTable - 1];
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t slot = static_cast<std::size_t>(FoldedHash(name)) & mask;; slot = (slot + 1) & mask) {
+      ++steps;
+      const std::uint32_t entry = table[slot];
+      if (entry == 0) break;
+      if (ProfileNamesEqual(KeyName(doc, doc.keys[entry - 1]), name)) {
+        found = &doc.keys[entry - 1];
+        break;
+      }
+    }
   }
-  return nullptr;
+  ProfileLookupStepCounter() += steps;
+  return found;
 }
 
 std::string_view ProfileValue(const ProfileText& doc, const ProfileKey& key) {

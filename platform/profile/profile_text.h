@@ -43,6 +43,10 @@ struct ProfileSection {
   // whether that point follows a line end.
   std::size_t insertPos;
   bool insertAfterLineEnd;
+  // 1 + the index into ProfileText::keyTables of this section's key hash
+  // index, once a look-up has built it; 0 before, and for sections of a few
+  // keys, which are searched in line.
+  std::size_t keyTable = 0;
 };
 
 struct ProfileText {
@@ -61,8 +65,16 @@ struct ProfileText {
   // with linear probing: each slot holds 1 + the index into `sections` of the
   // first section of that name, or 0 when free. Its size is a power of two
   // at least twice the number of sections, so a look-up costs the same for a
-  // file of ten sections or of ten thousand. Built by every parse.
+  // file of ten sections or of ten thousand. The hash is keyed with a secret
+  // drawn once per process, so a file cannot be made of names that all land
+  // in one slot (which would make every parse quadratic). Built by every parse.
   std::vector<std::uint32_t> sectionIndex;
+  // Hash indexes of the keys of large sections (a [Window Titles] of
+  // thousands of windows is read key after key), built on a section's first
+  // look-up: the same scheme, each slot 1 + the index into `keys` of the
+  // first key of that name. Without them, reading every key of such a
+  // section would cost its number of keys squared.
+  std::vector<std::vector<std::uint32_t>> keyTables;
 };
 
 // Takes doc->text as the bytes of a file: finds the encoding (UTF-16 text is
@@ -73,8 +85,15 @@ void ParseProfileText(ProfileText* doc);
 // The bytes to store for `doc`: its text in its own encoding.
 std::string EncodeProfileText(const ProfileText& doc);
 
-// Blanks and tabs removed at both ends.
+// The blanks that surround names and values: space, tab, and the byte 0x1A
+// (Ctrl-Z, the end-of-file mark of old editors, which some files still carry
+// at their end).
+inline bool IsProfileBlank(char c) { return c == ' ' || c == '\t' || c == '\x1A'; }
+// Blanks removed at both ends.
 std::string_view TrimProfileBlanks(std::string_view s);
+// True when `bytes` start with a byte-order mark: a read would take them as
+// UTF-16 (FF FE, FE FF) or skip them as a UTF-8 mark (EF BB BF).
+bool StartsWithByteOrderMark(std::string_view bytes);
 // Equal without regard to ASCII letter case. Inline: every look-up compares
 // names, and most comparisons end at the length.
 inline bool ProfileNamesEqual(std::string_view a, std::string_view b) {
@@ -100,3 +119,7 @@ std::string_view ProfileValue(const ProfileText& doc, const ProfileKey& key);
 
 // Number of parses this thread has made (diagnostics for tests).
 std::size_t& ProfileParseCounter();
+// Steps taken by this thread's look-ups: index slots visited, building the
+// indexes too, and key lines compared (diagnostics for tests: it shows a
+// look-up's cost does not grow with the number of sections or keys).
+std::size_t& ProfileLookupStepCounter();

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -261,6 +262,40 @@ TEST_F(SetupDlgTest, TheTemplateHoldsEveryControlInPlace) {
     }
     EXPECT_EQ(window->findChildren<QGroupBox*>().size(), 4);
     EXPECT_EQ(window->findChildren<QLabel*>().size(), 11);
+  });
+}
+
+TEST_F(SetupDlgTest, LabelsAreCentredOnTheTextOfTheirFields) {
+  // Each label's text line (where QLabel draws it) against its field, whose
+  // text line is centred in the field's height.
+  const struct {
+    const char* label;
+    int field;
+  } pairs[] = {
+      {"Version", IDC_FS2004},       {"Location", IDC_LOCATION},
+      {"Manufacturer", IDC_MANUFACTURER}, {"Model", IDC_MODEL},
+      {"Variation", IDC_VARIATION},  {"Width:", IDC_WIDTH},
+      {"% of the panel width", IDC_WIDTH}, {"Height:", IDC_HEIGHT},
+      {"% of the panel height", IDC_HEIGHT}, {"Shape", IDC_SHAPE},
+      {"Color", IDC_COLOR},
+  };
+  TestSetupDlg dialog;
+  RunModal(dialog, [&] {
+    QWidget* window = dialog.GetSafeHwnd();
+    for (const auto& p : pairs) {
+      SCOPED_TRACE(p.label);
+      const QLabel* label = nullptr;
+      for (const QLabel* candidate : window->findChildren<QLabel*>()) {
+        if (candidate->text() == QString::fromUtf8(p.label)) label = candidate;
+      }
+      ASSERT_NE(label, nullptr);
+      const QRect text = label->style()->itemTextRect(label->fontMetrics(), label->contentsRect(), label->alignment(),
+                                                      label->isEnabled(), label->text());
+      const double labelCentre = label->y() + text.top() + text.height() / 2.0;
+      const QWidget* field = Control(dialog, p.field);
+      const double fieldCentre = field->y() + field->height() / 2.0;
+      EXPECT_NEAR(labelCentre, fieldCentre, 1.0);
+    }
   });
 }
 

@@ -286,6 +286,25 @@ TEST_F(ScanTest, StopEndsTheScanBetweenFolders) {
   EXPECT_EQ(lib.GetCount(), 1);
 }
 
+TEST_F(ScanTest, StopIsSeenInsideALargeAircraftCfg) {
+  // One complete section, then 50,000 whose panel folders do not exist (each
+  // costs a look-up on disk), then a last complete one.
+  constexpr int kSections = 50000;
+  std::string cfg = Section(0, "first");
+  for (int n = 1; n <= kSections; ++n) {
+    cfg += "[fltsim." + std::to_string(n) + "]\ntitle=t\npanel=p" + std::to_string(n) + "\n";
+  }
+  cfg += Section(kSections + 1, "last");
+  Aircraft("Big", cfg);
+  std::atomic<bool> stop{false};
+  std::thread scanner([&] { lib.Scan(sim.c_str(), &stop); });
+  while (lib.GetCount() == 0) std::this_thread::yield();
+  stop = true;
+  scanner.join();
+  // The scan ended inside the file: the last section was never read.
+  EXPECT_EQ(Titles(lib), std::vector<std::string>{"first"});
+}
+
 TEST_F(ScanTest, PanelValuesThatCannotBeKeptOrPointElsewhereRefuseTheSection) {
   const std::string fits(49, 'p');
   const std::string tooLong(50, 'p');

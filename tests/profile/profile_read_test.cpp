@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/profile/profile.h"
@@ -88,6 +92,9 @@ std::vector<ReadCase> ReadCases() {
       {"UTF-16 LE", Utf16File(u"[S]\r\nk=Caf\u00e9 \u20ac\r\n", false), "s", "K", "Caf\xC3\xA9 \xE2\x82\xAC"},
       {"UTF-16 BE", Utf16File(u"[S]\nk=Caf\u00e9\n", true), "S", "k", "Caf\xC3\xA9"},
       {"UTF-16 surrogate pair", Utf16File(u"[S]\nk=\U0001F6E9\n", false), "S", "k", "\xF0\x9F\x9B\xA9"},
+      {"Ctrl-Z at the end of a value is a blank", "[S]\nk=v\x1A\nj=w \x1A\t\n", "S", "k", "v"},
+      {"Ctrl-Z and other blanks at the end of a value", "[S]\nk=v\x1A\nj=w \x1A\t\n", "S", "j", "w"},
+      {"Ctrl-Z after the last line end", "[S]\r\nk=v\r\n\x1A", "S", "k", "v"},
   };
 }
 
@@ -122,27 +129,125 @@ TEST(ProfileRead, FileNamesMatchWithoutRegardToCase) {
 
 struct CutCase {
   const char* name;
-  const char* stored;  // value line of [S] k
+  std::string file;
   DWORD size;
   std::string expected;
 };
 
+std::string ValueFile(const std::string& value) { return "[S]\nk=" + value + "\n"; }
+
 TEST(ProfileRead, CutsLongValuesAndDefaultsToSizeMinusOne) {
   TempDir dir;
+  // "a", e-acute (2 bytes in UTF-8), euro sign (3 bytes).
+  const std::string utf16 = Utf16File(u"[S]\nk=a\u00e9\u20ac\n", false);
   const std::vector<CutCase> cases = {
-      {"fits exactly", "abc", 4, "abc"},
-      {"cut", "abcdef", 4, "abc"},
-      {"quoted value cut without losing a character", "\"abcdef\"", 4, "abc"},
-      {"quoted value that fits", "\"abc\"", 4, "abc"},
-      {"size one gives empty", "abc", 1, ""},
+      {"fits exactly", ValueFile("abc"), 4, "abc"},
+      {"cut", ValueFile("abcdef"), 4, "abc"},
+      {"quoted value cut without losing a character", ValueFile("\"abcdef\""), 4, "abc"},
+      {"quoted value that fits", ValueFile("\"abc\""), 4, "abc"},
+      {"size one gives empty", ValueFile("abc"), 1, ""},
+      {"bytes of a plain file are cut as stored", ValueFile("a\xC3\xA9"), 3, "a\xC3"},
+      {"UTF-16: cut before a two-byte character", utf16, 3, "a"},
+      {"UTF-16: two-byte character fits", utf16, 4, "a\xC3\xA9"},
+      {"UTF-16: cut before a three-byte character", utf16, 6, "a\xC3\xA9"},
+      {"UTF-16: all fits", utf16, 7, "a\xC3\xA9\xE2\x82\xAC"},
+      {"UTF-16: cut before a surrogate pair", Utf16File(u"[S]\nk=ab\U0001F6E9\n", true), 5, "ab"},
   };
   for (const CutCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = dir.Write("cut.cfg", std::string("[S]\nk=") + c.stored + "\n");
+    const std::string path = dir.Write("cut.cfg", c.file);
     EXPECT_EQ(Read(path, "S", "k", c.size), c.expected);
   }
-  // The default is cut the same way.
-  EXPECT_EQ(Read(dir / "cut.cfg", "S", "missing", 4), "-NO");
+}
+
+struct DefaultCase {
+  const char* defaultValue;
+  DWORD size;
+  std::string expected;
+};
+
+TEST(ProfileRead, DefaultLosesTrailingSpacesAndIsCutToSizeMinusOne) {
+  TempDir dir;
+  const std::string path = dir.Write("d.cfg", "[S]\nk=v\n");
+  const std::vector<DefaultCase> cases = {
+      {"-NOTD-", 4, "-NO"},
+      {"def  ", 99, "def"},
+      {"  def ", 99, "  def"},
+      {"de  ", 3, "de"},
+  };
+  for (const DefaultCase& c : cases) {
+    SCOPED_TRACE(std::string("default \"") + c.defaultValue + "\"");
+    std::vector<char> buf(c.size + 1, '#');
+    const DWORD n = GetPrivateProfileStringA("S", "missing", c.defaultValue, buf.data(), c.size, path.c_str());
+    EXPECT_EQ(std::string(buf.data()), c.expected);
+    EXPECT_EQ(n, c.expected.size());
+  }
+}
+
+// The section hash of earlier versions: 32-bit FNV-1a over the bytes with bit
+// 0x20 set, continued from the state `h`.
+std::uint32_t UnseededFoldedHash(std::string_view name, std::uint32_t h = 2166136261u) {
+  for (const char c : name) {
+    h ^= static_cast<unsigned char>(c) | 0x20u;
+    h *= 16777619u;
+  }
+  return h;
+}
+
+// Two different eight-character blocks that take the hash state `h` to the
+// same state, found by drawing blocks until two collide (some 80,000 draws).
+std::pair<std::string, std::string> CollidingBlocks(std::uint32_t h, std::uint64_t* draw) {
+  const std::string alphabet = "0123456789abcdefghijklmnopqrstuvwxyz!#$%&()*+,-./:;<>?";
+  std::unordered_map<std::uint32_t, std::string> seen;
+  for (int i = 0; i < 2000000; ++i) {
+    std::string block(8, ' ');
+    for (char& c : block) {
+      *draw = *draw * 6364136223846793005ull + 1442695040888963407ull;
+      c = alphabet[(*draw >> 33) % alphabet.size()];
+    }
+    const auto [it, inserted] = seen.emplace(UnseededFoldedHash(block, h), block);
+    if (!inserted && it->second != block) return {it->second, block};
+  }
+  return {};
+}
+
+TEST(ProfileRead, SectionNamesBuiltToCollideKeepTheIndexLinear) {
+  // Twelve pairs of blocks, each pair colliding from the state the blocks
+  // before it leave: any choice of one block per pair gives the same hash,
+  // so 2^12 names would all fall into one chain of an unseeded index.
+  constexpr int kBlocks = 12;
+  constexpr int kNames = 1 << kBlocks;
+  std::vector<std::pair<std::string, std::string>> pairs;
+  std::uint32_t state = UnseededFoldedHash("fltsim.");
+  std::uint64_t draw = 1;
+  for (int k = 0; k < kBlocks; ++k) {
+    pairs.push_back(CollidingBlocks(state, &draw));
+    ASSERT_FALSE(pairs.back().first.empty());
+    state = UnseededFoldedHash(pairs.back().first, state);
+  }
+  std::vector<std::string> names;
+  std::string text;
+  for (int n = 0; n < kNames; ++n) {
+    std::string name = "fltsim.";
+    for (int k = 0; k < kBlocks; ++k) name += (n >> k & 1) ? pairs[k].second : pairs[k].first;
+    ASSERT_EQ(UnseededFoldedHash(name), state);
+    text += "[" + name + "]\ntitle=t" + std::to_string(n) + "\n";
+    names.push_back(name);
+  }
+  TempDir dir;
+  const std::string path = dir.Write("flood.cfg", text);
+
+  ProfileSnapshotScope snapshot;
+  const std::size_t before = ProfileLookupStepCountForThisThread();
+  int wrong = 0;
+  for (int n = 0; n < kNames; ++n) {
+    if (Read(path, names[n].c_str(), "title") != "t" + std::to_string(n)) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(Read(path, "fltsim.0", "title"), kMissing);
+  // Building the index and one look-up of each name take a few slots per
+  // name; a shared chain would take about kNames * kNames / 2 of them.
+  EXPECT_LT(ProfileLookupStepCountForThisThread() - before, 10u * kNames);
 }
 
 TEST(ProfileRead, EverySectionOfAFileWithTenThousandIsFound) {
@@ -171,6 +276,29 @@ TEST(ProfileRead, EverySectionOfAFileWithTenThousandIsFound) {
   EXPECT_EQ(Read(path, "fltsim.5", "title"), "t5");
   EXPECT_EQ(Read(path, "fltsim.5", "extra"), kMissing);
   EXPECT_EQ(Read(path, "", "k"), "before any header");
+}
+
+TEST(ProfileRead, EveryKeyOfASectionWithTwentyThousandIsFoundInFewSteps) {
+  // A panel's window titles are read key after key until one is missing.
+  constexpr int kKeys = 20000;
+  std::string text = "[Window Titles]\n";
+  for (int n = 0; n < kKeys; ++n) text += "Window" + std::to_string(n) + "=w" + std::to_string(n) + "\n";
+  text += "WINDOW7=repeat\n[Window00]\nWindow1=other section\n";
+  TempDir dir;
+  const std::string path = dir.Write("panel.cfg", text);
+
+  const std::size_t before = ProfileLookupStepCountForThisThread();
+  int wrong = 0;
+  for (int n = 0; n < kKeys; ++n) {
+    const std::string key = "window" + std::to_string(n);
+    if (Read(path, "Window Titles", key.c_str()) != "w" + std::to_string(n)) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(Read(path, "Window Titles", ("Window" + std::to_string(kKeys)).c_str()), kMissing);
+  EXPECT_EQ(Read(path, "Window Titles", "Window7"), "w7");
+  EXPECT_EQ(Read(path, "Window00", "Window1"), "other section");
+  // A walk over the section's lines would take about kKeys * kKeys / 2.
+  EXPECT_LT(ProfileLookupStepCountForThisThread() - before, 10u * kKeys);
 }
 
 TEST(ProfileRead, DegenerateBuffersAndUnsupportedArguments) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/profile/profile.h"
@@ -17,6 +18,8 @@ struct Entry {
   std::string section;
   std::string key;
   std::string value;
+  // What a read gives back, when not the value itself.
+  const char* readsAs = nullptr;
 };
 
 struct WriteCase {
@@ -31,6 +34,14 @@ std::string ReadBack(const std::string& path, const Entry& e) {
   char buf[260];
   GetPrivateProfileStringA(e.section.c_str(), e.key.c_str(), "-NOTD-", buf, sizeof buf, path.c_str());
   return buf;
+}
+
+// The same read on a new thread, whose cache is empty: what a fresh process
+// would read from the file.
+std::string FreshReadBack(const std::string& path, const Entry& e) {
+  std::string value;
+  std::thread([&] { value = ReadBack(path, e); }).join();
+  return value;
 }
 
 int CountEntries(const std::string& folder) {
@@ -120,6 +131,12 @@ std::vector<WriteCase> WriteCases() {
        Utf16File(u"[A]\nk=22\n", false) + "Z"},
       {"UTF-16 BE kept", true, Utf16File(u"[A]\nk=1\n", true), {{"A", "k", "2"}},
        Utf16File(u"[A]\nk=2\n", true)},
+      {"UTF-16: a byte that starts no UTF-8 sequence is stored as its character", true,
+       Utf16File(u"[A]\nk=1\n", false), {{"A", "k", "Caf\xE9", "Caf\xC3\xA9"}, {"A", "n", "\xFF\xFEx", "\xC3\xBF\xC3\xBEx"}},
+       Utf16File(u"[A]\nk=Caf\u00e9\nn=\u00ff\u00fex\n", false)},
+      {"Ctrl-Z at an end of the value is quoted", true, "[A]\n", {{"A", "k", "v\x1A"}}, "[A]\nk=\"v\x1A\"\n"},
+      {"a key with the bytes of a byte-order mark after the start", true, "[A]\n",
+       {{"A", "\xFF\xFEk", "v"}, {"", "\xEF\xBB\xBFj", "w"}}, "[A]\n\xFF\xFEk=v\n[]\n\xEF\xBB\xBFj=w\n"},
   };
 }
 
@@ -134,7 +151,9 @@ TEST(ProfileWrite, ChangesOnlyWhatItMust) {
       if (c.exists) dir.Write("case.cfg", c.before);
       for (const Entry& e : c.writes) {
         EXPECT_EQ(WritePrivateProfileStringA(e.section.c_str(), e.key.c_str(), e.value.c_str(), path.c_str()), TRUE);
-        EXPECT_EQ(ReadBack(path, e), e.value);
+        // A read right after the write answers what a fresh read answers.
+        EXPECT_EQ(ReadBack(path, e), e.readsAs != nullptr ? e.readsAs : e.value);
+        EXPECT_EQ(FreshReadBack(path, e), ReadBack(path, e));
       }
       EXPECT_EQ(ReadFileOrFail(path), c.after);
       EXPECT_EQ(CountEntries(dir.path()), 1);
@@ -230,6 +249,25 @@ TEST(ProfileWrite, RefusedWriteInABatchWritesNothing) {
   EXPECT_EQ(WritePrivateProfileStringA("S", "k", "v", (dir / "new.cfg").c_str()) , TRUE);
   EXPECT_EQ(WritePrivateProfileStringA("S", "k", "a\nb", (dir / "other.cfg").c_str()), FALSE);
   EXPECT_FALSE(FileExists(dir / "other.cfg"));
+}
+
+TEST(ProfileWrite, NeverGivesAFileAByteOrderMark) {
+  // A new key of the section "" goes to the very start of a file whose first
+  // lines hold no key. Starting with a byte-order mark, it would make the
+  // file read as UTF-16 (every key gone) or lose its first bytes.
+  const std::string before = "; top\n[S]\nk=1\n";
+  for (const char* key : {"\xFF\xFEk", "\xFE\xFFk", "\xEF\xBB\xBFk", "\xFF\xFE"}) {
+    SCOPED_TRACE(key);
+    TempDir dir;
+    const std::string path = dir.Write("s.cfg", before);
+    errno = 0;
+    EXPECT_EQ(WritePrivateProfileStringA("", key, "v", path.c_str()), FALSE);
+    EXPECT_EQ(errno, EINVAL);
+    const ProfileWrite batch[] = {{"S", "j", "2"}, {"", key, "v"}};
+    EXPECT_EQ(WritePrivateProfileStrings(path.c_str(), batch, 2).error, EINVAL);
+    EXPECT_EQ(ReadFileOrFail(path), before);
+    EXPECT_EQ(ReadBack(path, {"S", "k", ""}), "1");
+  }
 }
 
 TEST(ProfileWrite, FileNamesMatchWithoutRegardToCase) {
