@@ -201,14 +201,14 @@ TEST_F(AddGaugeCommand, FailedBackupOrPanelWriteIsReportedAsAnErrorAndThePanelKe
     ASSERT_TRUE(dialog.PickAircraft("Generic", "Bak", "Red"));
     dialog.Click(IDC_ADD_GAUGE);
     MessageBoxRecord box = boxes.Take();
-    EXPECT_EQ(box.text, kBackupFailedText);
+    EXPECT_EQ(box.text, BackupFailedText(EACCES));
     EXPECT_EQ(box.caption, "Error");
     EXPECT_EQ(box.type, kErrorBox);
 
     ASSERT_TRUE(dialog.PickAircraft("Generic", "Ro", "Red"));
     dialog.Click(IDC_ADD_GAUGE);
     box = boxes.Take();
-    EXPECT_EQ(box.text, kPanelWriteFailedText);
+    EXPECT_EQ(box.text, PanelLockedText(EACCES));
     EXPECT_EQ(box.caption, "Error");
     EXPECT_EQ(box.type, kErrorBox);
   });
