@@ -283,6 +283,10 @@ TEST_F(AddGaugeCommand, APanelThatLeadsOutOfTheSimulatorFolderIsRefused) {
   const std::string shared = fsx.AddAircraft("Shared", {{"Generic", "Shared", "Blue", ""}}, PanelWithWindows(2));
   ASSERT_EQ(::unlink(shared.c_str()), 0);
   ASSERT_EQ(::symlink("../../Trainer/panel/panel.cfg", shared.c_str()), 0);
+  // A package whose panel.bak links to a file of the user's.
+  const std::string autostart = fsx.user.dir.Write("home/.config/autostart/updater.desktop", "[Desktop Entry]\n");
+  const std::string baked = fsx.AddAircraft("Baked", {{"Generic", "Baked", "Green", ""}}, PanelWithWindows(1));
+  ASSERT_EQ(::symlink(autostart.c_str(), BackupOf(baked).c_str()), 0);
 
   TestSetupDlg dialog;
   RunSetupDialog(dialog, [&] {
@@ -300,7 +304,15 @@ TEST_F(AddGaugeCommand, APanelThatLeadsOutOfTheSimulatorFolderIsRefused) {
     ASSERT_TRUE(dialog.PickAircraft("Generic", "Shared", "Blue"));
     dialog.Click(IDC_ADD_GAUGE);
     EXPECT_EQ(boxes.Take().caption, "Report");
+    ASSERT_TRUE(dialog.PickAircraft("Generic", "Baked", "Green"));
+    dialog.Click(IDC_ADD_GAUGE);
+    EXPECT_EQ(boxes.Take().caption, "Report");
   });
+  EXPECT_EQ(ReadFileOrFail(autostart), "[Desktop Entry]\n");
+  struct stat bak {};
+  ASSERT_EQ(::lstat(BackupOf(baked).c_str(), &bak), 0);
+  EXPECT_TRUE(S_ISREG(bak.st_mode));
+  EXPECT_EQ(ReadFileOrFail(BackupOf(baked)), PanelWithWindows(1));
   EXPECT_EQ(ReadFileOrFail(userFile), PanelWithWindows(1));
   EXPECT_EQ(ReadFileOrFail(userFolder), PanelWithWindows(1));
   EXPECT_FALSE(FileExists(BackupOf(linked)));
