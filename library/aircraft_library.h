@@ -62,8 +62,10 @@ class CAircraftLibrary {
   // aircraft folders: once it reads true the scan ends early.
   void Scan(const char* simFolder, const std::atomic<bool>* stop = nullptr);
 
-  // Panel window slot and backup (panel/).
-  int PrepareWindowSlot(const char* panelPath, const char* title);
+  // Panel window slot and backup (panel/). A window number >= 0, or one of
+  // the kSlot... results of panel/gauge_window.h; for a failure, `error`
+  // (when given) receives the errno that caused it, else 0.
+  int PrepareWindowSlot(const char* panelPath, const char* title, int* error = nullptr);
 
  private:
   struct ScanState;

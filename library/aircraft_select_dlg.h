@@ -71,6 +71,10 @@ class CAircraftSelectDlg : public CDialog {
   bool FillModels();
   bool FillVariations();
 
+  // The folder the last scan went over: the simulator folder that the
+  // library's entries come from.
+  const std::string& ScannedFolder() const { return m_scanFolder; }
+
   CAircraftLibrary* m_pLibrary = nullptr;
   CWorkerThread m_hScanThread;
   ScanThreadParams m_scanParams{};

@@ -55,9 +55,27 @@ void CSetupDlg::OnBnClickedAddGauge() {
     return;
   }
 
+  const AircraftEntry& entry = *m_pLibrary->GetEntry(index);
   char panelPath[MAX_PATH];
-  if (!BuildPanelPath(*m_pLibrary->GetEntry(index), panelPath)) {
+  if (!BuildPanelPath(entry, panelPath)) {
     MessageBox(kPanelPathTooLongText, kErrorCaption, MB_OK | MB_ICONERROR);
+    return;
+  }
+  // An aircraft package may carry a panel.cfg (or a panel folder) that is a
+  // symbolic link to some file of the user's: it is neither backed up nor
+  // changed. Links that stay inside the simulator folder are fine.
+  bool inside = false;
+  const FileResult where = CheckPanelInside(panelPath, ScannedFolder().c_str(), entry.folder, &inside);
+  if (!where.ok && IsNoSuchFileError(where.error)) {
+    MessageBox(kNoPanelFileText, kErrorCaption, MB_OK | MB_ICONERROR);
+    return;
+  }
+  if (!where.ok) {
+    MessageBox(ReadFailedText(where.error).c_str(), kErrorCaption, MB_OK | MB_ICONERROR);
+    return;
+  }
+  if (!inside) {
+    MessageBox(kPanelOutsideText, kErrorCaption, MB_OK | MB_ICONERROR);
     return;
   }
 
@@ -85,7 +103,8 @@ void CSetupDlg::OnBnClickedAddGauge() {
   }
   request.visible = m_visible.GetCheck() == BST_CHECKED;
 
-  const int window = m_pLibrary->PrepareWindowSlot(panelPath, kGaugeWindowTitle);
+  int error = 0;
+  const int window = m_pLibrary->PrepareWindowSlot(panelPath, kGaugeWindowTitle, &error);
   switch (window) {
     case kSlotNoPanelFile:
       MessageBox(kNoPanelFileText, kErrorCaption, MB_OK | MB_ICONERROR);
@@ -93,15 +112,22 @@ void CSetupDlg::OnBnClickedAddGauge() {
     case kSlotAlreadyUpdated:
       MessageBox(kAlreadyUpdatedText, kErrorCaption, MB_OK | MB_ICONERROR);
       return;
+    case kSlotReadFailed:
+      MessageBox(ReadFailedText(error).c_str(), kErrorCaption, MB_OK | MB_ICONERROR);
+      return;
+    case kSlotPanelLocked:
+      MessageBox(PanelLockedText(error).c_str(), kErrorCaption, MB_OK | MB_ICONERROR);
+      return;
     default:
       break;
   }
   if (window < 0) {
-    MessageBox(kBackupFailedText, kErrorCaption, MB_OK | MB_ICONERROR);
+    MessageBox(BackupFailedText(error).c_str(), kErrorCaption, MB_OK | MB_ICONERROR);
     return;
   }
-  if (!WriteGaugeWindow(panelPath, window, request)) {
-    MessageBox(kPanelWriteFailedText, kErrorCaption, MB_OK | MB_ICONERROR);
+  const FileResult written = WriteGaugeWindow(panelPath, window, request);
+  if (!written.ok) {
+    MessageBox(PanelWriteFailedText(written).c_str(), kErrorCaption, MB_OK | MB_ICONERROR);
     return;
   }
   const std::string report = BuildReportText(panelPath, window);

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "library/aircraft_library.h"
+#include "platform/files/atomic_file.h"
 
 // The values of one window to add. Plain record: the caller fills it.
 struct GaugeWindowRequest {
@@ -20,11 +21,15 @@ struct GaugeWindowRequest {
 constexpr int kSlotAlreadyUpdated = -1;  // a window with this title is there
 constexpr int kSlotNoPanelFile = -2;     // the panel file does not exist
 constexpr int kSlotBackupFailed = -3;    // panel.bak could not be written whole
+constexpr int kSlotReadFailed = -4;      // the panel file could not be read
+constexpr int kSlotPanelLocked = -5;     // the panel file could not be replaced
 
 // Writes the title entry and the window section of window number `window`
-// into the panel file, in one atomic replacement. Returns true when the panel
-// file now holds them; false leaves the file as it was.
-bool WriteGaugeWindow(const char* panelPath, int window, const GaugeWindowRequest& request);
+// into the panel file, in one atomic replacement. Ok when the panel file now
+// holds them; a failure says why (errno) and leaves the file as it was, but
+// for a failure with `replaced` set: the new panel stands in place and only
+// flushing its folder to disk failed.
+FileResult WriteGaugeWindow(const char* panelPath, int window, const GaugeWindowRequest& request);
 
 // The window's key and section name, "Window%02d" of `window` (Window04,
 // Window100). False when `buffer` is too small; its text must then not be used.

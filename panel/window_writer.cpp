@@ -1,5 +1,6 @@
 // The title entry and the window section of one gauge window, written into a
 // panel file in one atomic replacement.
+#include <cerrno>
 #include <charconv>
 #include <cstddef>
 #include <cstring>
@@ -49,10 +50,11 @@ bool FormatWindowName(char* buffer, std::size_t size, int window) {
   return FormatFits(buffer, size, "Window%02d", window);
 }
 
-bool WriteGaugeWindow(const char* panelPath, int window, const GaugeWindowRequest& request) {
-  if (window < 0 || request.title == nullptr) return false;
+FileResult WriteGaugeWindow(const char* panelPath, int window, const GaugeWindowRequest& request) {
+  const FileResult invalid{false, EINVAL};
+  if (window < 0 || request.title == nullptr) return invalid;
   char name[32];
-  if (!FormatWindowName(name, sizeof name, window)) return false;
+  if (!FormatWindowName(name, sizeof name, window)) return invalid;
 
   char sizeMm[32];
   char position[16];
@@ -73,7 +75,7 @@ bool WriteGaugeWindow(const char* panelPath, int window, const GaugeWindowReques
                   kSwitchWidth, kSwitchHeight) ||
       !FormatFits(gauge02, sizeof gauge02, "NimbexControl!Nimbex Mode Switch, %d, %d, %d, %d", kModeSwitchLeft,
                   kDisplayHeight, kSwitchWidth, kSwitchHeight)) {
-    return false;
+    return invalid;
   }
 
   // The title entry first, then the section's keys in their order; one
@@ -90,5 +92,5 @@ bool WriteGaugeWindow(const char* panelPath, int window, const GaugeWindowReques
       {name, "Gauge01", gauge01},
       {name, "Gauge02", gauge02},
   };
-  return WritePrivateProfileStrings(panelPath, writes, std::size(writes)).ok;
+  return WritePrivateProfileStrings(panelPath, writes, std::size(writes));
 }

@@ -5,14 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "platform/files/atomic_file.h"
 #include "platform/files/dos_attributes.h"
 #include "platform/files/path_case.h"
+#include "platform/files/sys_calls.h"
 #include "platform/text.h"
 
 namespace {
@@ -86,7 +88,9 @@ void CloseHandle(FindHandle* h) {
 
 }  // namespace
 
-HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data) {
+namespace {
+
+HANDLE FindFirst(const char* pattern, WIN32_FIND_DATAA* data) {
   if (pattern == nullptr || data == nullptr || *pattern == '\0') return INVALID_HANDLE_VALUE;
   const std::string full(pattern);
   const std::size_t slash = full.rfind('/');
@@ -110,7 +114,11 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data) {
   if (!folder.empty()) folder = ResolvePathCase(folder);
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return INVALID_HANDLE_VALUE;
-  auto* h = new FindHandle{dir, folder, last};
+  auto* h = new (std::nothrow) FindHandle{dir, folder, last};
+  if (h == nullptr) {
+    ::closedir(dir);
+    return INVALID_HANDLE_VALUE;
+  }
   if (!NextMatch(h, data)) {
     CloseHandle(h);
     return INVALID_HANDLE_VALUE;
@@ -118,9 +126,29 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data) {
   return h;
 }
 
+}  // namespace
+
+// Running out of memory ends an enumeration like the end of the folder: these
+// calls report by their result and never throw.
+HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data) {
+  try {
+    return FindFirst(pattern, data);
+  } catch (const std::bad_alloc&) {
+    return INVALID_HANDLE_VALUE;
+  } catch (const std::length_error&) {
+    return INVALID_HANDLE_VALUE;
+  }
+}
+
 BOOL FindNextFileA(HANDLE handle, WIN32_FIND_DATAA* data) {
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE || data == nullptr) return FALSE;
-  return NextMatch(static_cast<FindHandle*>(handle), data) ? TRUE : FALSE;
+  try {
+    return NextMatch(static_cast<FindHandle*>(handle), data) ? TRUE : FALSE;
+  } catch (const std::bad_alloc&) {
+    return FALSE;
+  } catch (const std::length_error&) {
+    return FALSE;
+  }
 }
 
 BOOL FindClose(HANDLE handle) {
@@ -130,82 +158,64 @@ BOOL FindClose(HANDLE handle) {
 }
 
 int _access(const char* path, int mode) {
-  if (path == nullptr || *path == '\0') return -1;
-  // The path as spelled first: the common case costs one lstat.
-  struct stat st;
-  std::string resolved = path;
-  if (::lstat(path, &st) != 0) {
-    resolved = ResolvePathCase(path);
-    if (resolved == path || ::lstat(resolved.c_str(), &st) != 0) return -1;
+  if (path == nullptr || *path == '\0') {
+    errno = ENOENT;
+    return -1;
   }
-  int how = 0;
-  if (mode & 2) how |= W_OK;
-  if (mode & 4) how |= R_OK;
-  if (how != 0 && ::access(resolved.c_str(), how) != 0) return -1;
-  return 0;
-}
-
-namespace {
-
-// Writes `data` to `path`, which must not exist yet. The bytes go to a
-// temporary file first and are linked into place only when complete, so the
-// target is either absent or whole; an existing target is never touched.
-FileResult WriteNewFile(const std::string& path, const std::string& data) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-  static std::atomic<unsigned> counter{0};
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = (slash == std::string::npos ? std::string() : folder) + ".copy.tmp" + std::to_string(::getpid()) +
-           "-" + std::to_string(counter.fetch_add(1));
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return FileResult{false, errno};
-  }
-  if (fd < 0) return FileResult{false, EEXIST};
-
-  FileResult r{true, 0};
-  std::size_t done = 0;
-  while (r.ok && done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno != EINTR) r = FileResult{false, errno};
-      continue;
+  try {
+    // The path as spelled first: the common case costs one lstat. Only a
+    // path that is not there as spelled is looked for in other letter cases;
+    // one that could not be checked (EIO, EACCES...) fails with that errno.
+    struct stat st;
+    std::string resolved = path;
+    if (Sys().lstat(path, &st) != 0) {
+      if (!IsNoSuchFileError(errno)) return -1;
+      int error = 0;
+      resolved = ResolvePathCase(path, &error);
+      if (resolved == path) {
+        errno = error != 0 ? error : ENOENT;
+        return -1;
+      }
+      if (Sys().lstat(resolved.c_str(), &st) != 0) return -1;
     }
-    done += static_cast<std::size_t>(n);
+    int how = 0;
+    if (mode & 2) how |= W_OK;
+    if (mode & 4) how |= R_OK;
+    if (how != 0 && Sys().access(resolved.c_str(), how) != 0) return -1;
+    return 0;
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+    return -1;
+  } catch (const std::length_error&) {
+    errno = ENOMEM;
+    return -1;
   }
-  if (r.ok && ::fsync(fd) != 0) r = FileResult{false, errno};
-  if (::close(fd) != 0 && r.ok) r = FileResult{false, errno};
-  if (r.ok) {
-    // link() fails with EEXIST when the target appeared meanwhile: no clobbering.
-    if (::link(temp.c_str(), path.c_str()) != 0) r = FileResult{false, errno};
-  }
-  ::unlink(temp.c_str());
-  if (r.ok) {
-    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-      ::fsync(dfd);
-      ::close(dfd);
-    }
-  }
-  return r;
 }
-
-}  // namespace
 
 BOOL CopyFileA(const char* from, const char* to, BOOL failIfExists) {
-  if (from == nullptr || to == nullptr || *from == '\0' || *to == '\0') return FALSE;
-  const std::string source = ResolvePathCase(from);
-  const std::string target = ResolvePathCase(to);
-
-  std::string bytes;
-  if (!ReadWholeFile(source, &bytes)) return FALSE;
-
-  struct stat st;
-  const bool exists = ::lstat(target.c_str(), &st) == 0;
-  if (failIfExists) {
-    if (exists) return FALSE;
-    return WriteNewFile(target, bytes).ok ? TRUE : FALSE;
+  if (from == nullptr || to == nullptr || *from == '\0' || *to == '\0') {
+    errno = EINVAL;
+    return FALSE;
   }
-  return ReplaceFileAtomically(target, bytes).ok ? TRUE : FALSE;
+  FileResult r;
+  try {
+    const std::string source = ResolvePathCase(from);
+    const std::string target = ResolvePathCase(to);
+    std::string bytes;
+    r = ReadWholeFile(source, &bytes, kMaxWholeFileBytes);
+    // The copy never writes through a link at the target: the link itself is
+    // replaced, so a link planted beside a file cannot lead the copy elsewhere.
+    if (r.ok) {
+      r = WriteFileAtomically(target, bytes, failIfExists ? AtomicWrite::kCreateNew : AtomicWrite::kReplaceLink);
+    }
+  } catch (const std::bad_alloc&) {
+    r = FileResult{false, ENOMEM};
+  } catch (const std::length_error&) {
+    r = FileResult{false, ENOMEM};
+  }
+  if (!r.ok) {
+    errno = r.error;
+    return FALSE;
+  }
+  return TRUE;
 }

@@ -3,15 +3,22 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 
+#include "platform/files/atomic_file.h"
+#include "platform/files/sys_calls.h"
 #include "platform/text.h"
 
 namespace {
 
-bool Exists(const std::string& path) {
+// Whether `path` exists; a check that failed for another reason than "no
+// such file" sets `*error` (when it is still 0).
+bool Exists(const std::string& path, int* error) {
   struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
+  if (Sys().lstat(path.c_str(), &st) == 0) return true;
+  if (!IsNoSuchFileError(errno) && *error == 0) *error = errno;
+  return false;
 }
 
 bool EqualNoCase(const char* a, const std::string& b) {
@@ -23,23 +30,32 @@ bool EqualNoCase(const char* a, const std::string& b) {
 }
 
 // Finds the entry of `folder` whose name equals `name` without regard to case.
-bool FindNoCase(const std::string& folder, const std::string& name, std::string* found) {
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return false;
+bool FindNoCase(const std::string& folder, const std::string& name, std::string* found, int* error) {
+  DIR* dir = Sys().opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) {
+    if (!IsNoSuchFileError(errno) && *error == 0) *error = errno;
+    return false;
+  }
   bool any = false;
-  while (const dirent* e = ::readdir(dir)) {
+  errno = 0;
+  while (const dirent* e = Sys().readdir(dir)) {
     if (!EqualNoCase(e->d_name, name)) continue;
     if (!any || std::strcmp(e->d_name, found->c_str()) < 0) *found = e->d_name;
     any = true;
+    errno = 0;
   }
+  if (errno != 0 && *error == 0) *error = errno;
   ::closedir(dir);
   return any;
 }
 
 }  // namespace
 
-std::string ResolvePathCase(const std::string& path) {
-  if (path.empty() || Exists(path)) return path;
+std::string ResolvePathCase(const std::string& path, int* error) {
+  int ignored = 0;
+  if (error == nullptr) error = &ignored;
+  *error = 0;
+  if (path.empty() || Exists(path, error)) return path;
 
   std::string resolved;
   std::size_t start = 0;
@@ -54,9 +70,9 @@ std::string ResolvePathCase(const std::string& path) {
     const std::string part = path.substr(start, end - start);
     const std::string folder = resolved;
     std::string candidate = resolved + part;
-    if (matching && !part.empty() && part != "." && part != ".." && !Exists(candidate)) {
+    if (matching && !part.empty() && part != "." && part != ".." && !Exists(candidate, error)) {
       std::string found;
-      if (FindNoCase(folder, part, &found)) {
+      if (FindNoCase(folder, part, &found, error)) {
         candidate = resolved + found;
       } else {
         matching = false;

@@ -12,4 +12,8 @@
 // From the first component that matches nothing on, the rest of the path is
 // kept as spelled, so a file about to be created keeps its own name inside the
 // folder that was found. Empty components ("a//b"), "." and ".." are kept.
-std::string ResolvePathCase(const std::string& path);
+// `error`, when given, is set to the errno of a check that failed for another
+// reason than "no such file" (a folder that could not be listed, an lstat
+// with EIO): the path may then exist in a case that could not be seen. It is
+// 0 otherwise.
+std::string ResolvePathCase(const std::string& path, int* error = nullptr);

@@ -76,6 +76,35 @@ DWORD GetPrivateProfileStringA(const char* section, const char* key, const char*
   return static_cast<DWORD>(n);
 }
 
+FileResult ReadProfileString(const char* section, const char* key, char* buffer, DWORD size, const char* path,
+                             bool* found) {
+  if (found != nullptr) *found = false;
+  if (buffer == nullptr || size == 0 || found == nullptr) return FileResult{false, EINVAL};
+  buffer[0] = '\0';
+  if (section == nullptr || key == nullptr || path == nullptr) return FileResult{false, EINVAL};
+  std::string_view value;
+  try {
+    const ProfileLoad load = LoadProfile(path, false);
+    if (load.doc == nullptr) {
+      if (load.error == ENOENT) return FileResult{true, 0};
+      return FileResult{false, load.error};
+    }
+    ProfileSection* s = FindProfileSection(*load.doc, TrimProfileBlanks(section));
+    const ProfileKey* k = s != nullptr ? FindProfileKey(*load.doc, *s, TrimProfileBlanks(key)) : nullptr;
+    if (k == nullptr) return FileResult{true, 0};
+    value = ProfileValue(*load.doc, *k);
+  } catch (const std::bad_alloc&) {
+    return FileResult{false, ENOMEM};
+  } catch (const std::length_error&) {
+    return FileResult{false, ENOMEM};
+  }
+  const std::size_t n = value.size() < size - 1 ? value.size() : size - 1;
+  std::memmove(buffer, value.data(), n);
+  buffer[n] = '\0';
+  *found = true;
+  return FileResult{true, 0};
+}
+
 namespace {
 
 FileResult WriteAll(const char* path, const ProfileWrite* writes, std::size_t count) {

@@ -30,6 +30,16 @@
 DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
                                char* buffer, DWORD size, const char* path);
 
+// The same read for callers that must tell a missing key from a file that
+// could not be read. Copies the key's value into `buffer` (cut to size - 1
+// bytes and terminated) and sets `*found`; a missing file, section or key
+// sets `*found` false and leaves `buffer` empty. Fails (error set, `*found`
+// false, `buffer` empty) when the file is there but could not be read: EIO,
+// ENOMEM, EFBIG for a file over kMaxWholeFileBytes, EISDIR for a folder...
+// A `size` of 0 or a null argument is EINVAL.
+FileResult ReadProfileString(const char* section, const char* key, char* buffer, DWORD size, const char* path,
+                             bool* found);
+
 // Sets `key` in `section` to `value`, creating the file, the section or the key
 // as needed. Returns TRUE when the file now holds the value, FALSE when it
 // could not be written (the file is then unchanged and errno tells why).

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/files/atomic_file.h"
 #include "platform/files/path_case.h"
+#include "platform/files/sys_calls.h"
 
 namespace {
 
@@ -74,10 +76,12 @@ void SetIfDifferent(std::string* s, const char* value) {
 // Reads the `size` bytes that the stamp of the open file records into `out`.
 // A file that changes meanwhile gets a new stamp and is read again next time.
 int ReadOpenFile(int fd, std::size_t size, std::string* out) {
+  // A profile is read whole: one past the sane size is refused, never read.
+  if (size > kMaxWholeFileBytes) return EFBIG;
   out->resize(size);
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t n = ::read(fd, &(*out)[done], size - done);
+    const ssize_t n = Sys().read(fd, &(*out)[done], size - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -93,7 +97,7 @@ int ReadOpenFile(int fd, std::size_t size, std::string* out) {
 struct FdGuard {
   int fd = -1;
   ~FdGuard() {
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) Sys().close(fd);
   }
 };
 
@@ -101,11 +105,11 @@ struct FdGuard {
 // Non-blocking, so that a pipe under a profile file's name cannot hang the
 // caller; it is refused as not a regular file right after.
 bool OpenAndStat(const char* path, int* fd, struct stat* st) {
-  *fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  *fd = Sys().open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
   if (*fd < 0) return false;
-  if (::fstat(*fd, st) == 0) return true;
+  if (Sys().fstat(*fd, st) == 0) return true;
   const int err = errno;
-  ::close(*fd);
+  Sys().close(*fd);
   errno = err;
   *fd = -1;
   return false;
@@ -134,26 +138,38 @@ ProfileLoad LoadProfile(const char* path, bool wantPath) {
   FdGuard file;
   std::string resolved;
   const char* diskPath = path;
-  bool found = inSnapshot ? OpenAndStat(path, &file.fd, &st) : ::stat(path, &st) == 0;
-  if (!found) {
+  //
+  // Only "no such file" (ENOENT, ENOTDIR) counts as missing. Any other failure
+  // (EIO, ENOMEM, ESTALE on a network or FUSE mount) leaves it open whether
+  // the file is there, and is reported as it is: a write must then fail
+  // rather than take an existing file for a new, empty one.
+  bool found = inSnapshot ? OpenAndStat(path, &file.fd, &st) : Sys().stat(path, &st) == 0;
+  int error = found ? 0 : errno;
+  if (!found && IsNoSuchFileError(error)) {
     // Not there as spelled: use a spelling resolved before if its file is
     // still there, else resolve the letter case of each component afresh.
     for (const CacheEntry& e : cache.entries) {
-      if (e.used && e.requestedPath == path && e.diskPath != path && ::stat(e.diskPath.c_str(), &st) == 0) {
+      if (!e.used || e.requestedPath != path || e.diskPath == path) continue;
+      if (Sys().stat(e.diskPath.c_str(), &st) == 0) {
         resolved = e.diskPath;
         found = true;
-        break;
+      } else if (!IsNoSuchFileError(errno)) {
+        error = errno;
+      }
+      break;
+    }
+    if (!found && IsNoSuchFileError(error)) {
+      resolved = ResolvePathCase(path, &error);
+      if (error == 0 && resolved != path) {
+        found = Sys().stat(resolved.c_str(), &st) == 0;
+        if (!found) error = errno;
       }
     }
-    if (!found) {
-      resolved = ResolvePathCase(path);
-      found = resolved != path && ::stat(resolved.c_str(), &st) == 0;
-    }
-    diskPath = resolved.c_str();
+    if (!resolved.empty()) diskPath = resolved.c_str();
   }
   if (wantPath) load.path = diskPath;
   if (!found) {
-    load.error = ENOENT;
+    load.error = IsNoSuchFileError(error) || error == 0 ? ENOENT : error;
     return load;
   }
   if (!S_ISREG(st.st_mode)) {

@@ -1,7 +1,9 @@
 #include "panel/add_gauge_values.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -130,3 +132,85 @@ TEST(FindAircraftEntry, TakesTheFirstEntryThatMatchesWithoutRegardToAsciiCase) {
   EXPECT_EQ(FindAircraftEntry(library, "SOCI\xc9T\xc9", "JET", "blue"), -1);
   EXPECT_EQ(FindAircraftEntry(library, "Generic", "Trainer", "Blue"), -1);
 }
+
+namespace {
+
+TEST(DescribeFileError, SaysWhyInPlainWords) {
+  const struct {
+    int error;
+    const char* words;
+  } cases[] = {
+      {EACCES, "panel.cfg or its folder is read-only"},
+      {EPERM, "panel.cfg or its folder is locked against changes (immutable or append-only)"},
+      {EROFS, "the disk is read-only"},
+      {ENOSPC, "the disk is full"},
+      {EDQUOT, "the disk is full"},
+      {EFBIG, "the file is too large"},
+      {ENOMEM, "there is not enough memory"},
+      {EIO, "the disk reported an input/output error"},
+      {ENOENT, "panel.cfg or its folder is missing"},
+      {EISDIR, "panel.cfg is a folder"},
+      {ELOOP, "panel.cfg is a symbolic link that leads round in a circle"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DescribeFileError(c.error, "panel.cfg"), c.words) << c.error;
+  // Anything else still names the error rather than saying nothing.
+  EXPECT_NE(DescribeFileError(EXDEV, "panel.cfg").find(std::to_string(EXDEV)), std::string::npos);
+
+  EXPECT_EQ(ReadFailedText(EIO), "The panel file could not be read: the disk reported an input/output error.\n"
+                                 "Nothing was changed.");
+  EXPECT_EQ(PanelLockedText(EACCES), "The panel file cannot be changed: panel.cfg or its folder is read-only.\n"
+                                     "Nothing was changed; no backup was made.");
+  EXPECT_EQ(BackupFailedText(ENOSPC), "The backup copy panel.bak could not be written: the disk is full.\n"
+                                      "The panel file was left as it was; nothing was added.");
+  EXPECT_EQ(PanelWriteFailedText(FileResult{false, ENOSPC}),
+            "The panel file could not be written: the disk is full.\nIt was left as it was; nothing was added.");
+  EXPECT_NE(PanelWriteFailedText(FileResult{false, EIO, true}).find("may be lost"), std::string::npos);
+}
+
+TEST(CheckPanelInside, FollowsLinksAndAcceptsOnlyTheSimulatorAndItsAircraftFolder) {
+  TempDir dir;
+  const std::string sim = dir.MakeDir("sim");
+  const std::string plane = sim + "/SimObjects/Airplanes/Plane";
+  dir.Write("sim/SimObjects/Airplanes/Plane/panel/panel.cfg", "[Window Titles]\n");
+  dir.Write("sim/SimObjects/Airplanes/Other/panel/panel.cfg", "[Window Titles]\n");
+  dir.Write("home/notes.cfg", "mine\n");
+  dir.Write("home/panel/panel.cfg", "mine\n");
+  // Aircraft kept on another disk, linked into the simulator.
+  dir.Write("disk2/Airplanes/Far/panel/panel.cfg", "[Window Titles]\n");
+  dir.MakeDir("sim2/SimObjects");
+  ASSERT_EQ(::symlink((dir / "disk2/Airplanes").c_str(), (dir / "sim2/SimObjects/Airplanes").c_str()), 0);
+  auto link = [&](const std::string& target, const std::string& at) {
+    dir.MakeDir(at.substr(0, at.rfind('/')));
+    ASSERT_EQ(::symlink(target.c_str(), (dir / at).c_str()), 0);
+  };
+  link("../../Other/panel/panel.cfg", "sim/SimObjects/Airplanes/Shared/panel/panel.cfg");
+  link(dir / "home/notes.cfg", "sim/SimObjects/Airplanes/Evil/panel/panel.cfg");
+  link(dir / "home/panel", "sim/SimObjects/Airplanes/EvilDir/panel");
+  link(dir / "home/gone.cfg", "sim/SimObjects/Airplanes/Dangling/panel/panel.cfg");
+
+  const struct {
+    std::string simFolder;
+    std::string aircraft;
+    bool inside;
+    int error;
+  } cases[] = {
+      {sim, plane, true, 0},
+      {sim + "/", dir / "SIM/simobjects/airplanes/plane", true, 0},  // letter case, trailing separator
+      {sim, sim + "/SimObjects/Airplanes/Shared", true, 0},
+      {sim, sim + "/SimObjects/Airplanes/Evil", false, 0},
+      {sim, sim + "/SimObjects/Airplanes/EvilDir", false, 0},
+      {dir / "sim2", dir / "sim2/SimObjects/Airplanes/Far", true, 0},
+      {sim, sim + "/SimObjects/Airplanes/Dangling", false, ENOENT},
+      {sim, sim + "/SimObjects/Airplanes/Missing", false, ENOENT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.aircraft);
+    bool inside = !c.inside;
+    const FileResult r =
+        CheckPanelInside((c.aircraft + "/panel/panel.cfg").c_str(), c.simFolder.c_str(), c.aircraft.c_str(), &inside);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(inside, c.inside);
+  }
+}
+
+}  // namespace

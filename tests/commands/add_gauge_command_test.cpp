@@ -2,12 +2,16 @@
 // it writes into the panel files (and what it leaves alone).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "panel/add_gauge_values.h"
 #include "tests/commands/setup_dialog_driver.h"
+#include "tests/support/sys_faults.h"
 
 namespace {
 
@@ -201,14 +205,14 @@ TEST_F(AddGaugeCommand, FailedBackupOrPanelWriteIsReportedAsAnErrorAndThePanelKe
     ASSERT_TRUE(dialog.PickAircraft("Generic", "Bak", "Red"));
     dialog.Click(IDC_ADD_GAUGE);
     MessageBoxRecord box = boxes.Take();
-    EXPECT_EQ(box.text, kBackupFailedText);
+    EXPECT_EQ(box.text, BackupFailedText(EACCES));
     EXPECT_EQ(box.caption, "Error");
     EXPECT_EQ(box.type, kErrorBox);
 
     ASSERT_TRUE(dialog.PickAircraft("Generic", "Ro", "Red"));
     dialog.Click(IDC_ADD_GAUGE);
     box = boxes.Take();
-    EXPECT_EQ(box.text, kPanelWriteFailedText);
+    EXPECT_EQ(box.text, PanelLockedText(EACCES));
     EXPECT_EQ(box.caption, "Error");
     EXPECT_EQ(box.type, kErrorBox);
   });
@@ -256,6 +260,105 @@ TEST_F(AddGaugeCommand, SizeTextsAreReadAsLeadingWholeNumbersAndOthersWriteNothi
     EXPECT_EQ(boxes.Take().caption, "Report");
   });
   EXPECT_EQ(ReadFileOrFail(panel), PanelWithNimbex(1, "0.120,0.400", 6, false, "Nimbex!Rectangular Green"));
+}
+
+}  // namespace
+
+namespace {
+
+// Aircraft packages with symbolic links: out of the simulator folder is
+// refused before anything is read or written; inside it, links work.
+TEST_F(AddGaugeCommand, APanelThatLeadsOutOfTheSimulatorFolderIsRefused) {
+  const std::string userFile = fsx.user.dir.Write("home/notes.cfg", PanelWithWindows(1));
+  const std::string userFolder = fsx.user.dir.Write("home/panels/panel.cfg", PanelWithWindows(1));
+  const std::string linked = fsx.AddAircraft("Linked", {{"Evil", "Linked", "File", ""}}, PanelWithWindows(1));
+  ASSERT_EQ(::unlink(linked.c_str()), 0);
+  ASSERT_EQ(::symlink(userFile.c_str(), linked.c_str()), 0);
+  const std::string folderLinked = fsx.AddAircraft("Folder", {{"Evil", "Folder", "Dir", ""}}, PanelWithWindows(1));
+  const std::string panelFolder = folderLinked.substr(0, folderLinked.rfind('/'));
+  ASSERT_GT(std::filesystem::remove_all(panelFolder), 0u);
+  ASSERT_EQ(::symlink(userFolder.substr(0, userFolder.rfind('/')).c_str(), panelFolder.c_str()), 0);
+  // Another aircraft's panel, shared through a relative link inside the simulator.
+  const std::string trainer = fsx.AddAircraft("Trainer", {{"Generic", "Trainer", "Red", ""}}, PanelWithWindows(2));
+  const std::string shared = fsx.AddAircraft("Shared", {{"Generic", "Shared", "Blue", ""}}, PanelWithWindows(2));
+  ASSERT_EQ(::unlink(shared.c_str()), 0);
+  ASSERT_EQ(::symlink("../../Trainer/panel/panel.cfg", shared.c_str()), 0);
+  // A package whose panel.bak links to a file of the user's.
+  const std::string autostart = fsx.user.dir.Write("home/.config/autostart/updater.desktop", "[Desktop Entry]\n");
+  const std::string baked = fsx.AddAircraft("Baked", {{"Generic", "Baked", "Green", ""}}, PanelWithWindows(1));
+  ASSERT_EQ(::symlink(autostart.c_str(), BackupOf(baked).c_str()), 0);
+
+  TestSetupDlg dialog;
+  RunSetupDialog(dialog, [&] {
+    ASSERT_TRUE(WaitForScan(dialog));
+    for (const char* model : {"Linked", "Folder"}) {
+      SCOPED_TRACE(model);
+      ASSERT_TRUE(dialog.PickAircraft("Evil", model, model == std::string("Linked") ? "File" : "Dir"));
+      dialog.Click(IDC_ADD_GAUGE);
+      const MessageBoxRecord box = boxes.Take();
+      EXPECT_EQ(box.text, kPanelOutsideText);
+      EXPECT_NE(box.text.find("panel.cfg leads outside the simulator folder"), std::string::npos);
+      EXPECT_EQ(box.caption, "Error");
+      EXPECT_EQ(box.type, kErrorBox);
+    }
+    ASSERT_TRUE(dialog.PickAircraft("Generic", "Shared", "Blue"));
+    dialog.Click(IDC_ADD_GAUGE);
+    EXPECT_EQ(boxes.Take().caption, "Report");
+    ASSERT_TRUE(dialog.PickAircraft("Generic", "Baked", "Green"));
+    dialog.Click(IDC_ADD_GAUGE);
+    EXPECT_EQ(boxes.Take().caption, "Report");
+  });
+  EXPECT_EQ(ReadFileOrFail(autostart), "[Desktop Entry]\n");
+  struct stat bak {};
+  ASSERT_EQ(::lstat(BackupOf(baked).c_str(), &bak), 0);
+  EXPECT_TRUE(S_ISREG(bak.st_mode));
+  EXPECT_EQ(ReadFileOrFail(BackupOf(baked)), PanelWithWindows(1));
+  EXPECT_EQ(ReadFileOrFail(userFile), PanelWithWindows(1));
+  EXPECT_EQ(ReadFileOrFail(userFolder), PanelWithWindows(1));
+  EXPECT_FALSE(FileExists(BackupOf(linked)));
+  EXPECT_FALSE(FileExists(BackupOf(userFolder)));
+  // The shared panel got the window through the link, which stays a link;
+  // the backup stands beside the link.
+  EXPECT_EQ(ReadFileOrFail(trainer), PanelWithNimbex(2, "0.250,0.330", 6, false, "Nimbex!Rectangular Green"));
+  struct stat st {};
+  ASSERT_EQ(::lstat(shared.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(ReadFileOrFail(BackupOf(shared)), PanelWithWindows(2));
+}
+
+TEST_F(AddGaugeCommand, TheErrorBoxSaysWhyInPlainWords) {
+  const std::string panel = fsx.AddAircraft("Trainer", {{"Generic", "Trainer", "Red", ""}}, PanelWithWindows(2));
+  struct Case {
+    SysCallKind kind;
+    int nth;
+    int error;
+    const char* says;
+  } cases[] = {
+      {SysCallKind::kRead, 1, EIO, "The panel file could not be read: the disk reported an input/output error."},
+      {SysCallKind::kWrite, 1, ENOSPC, "The backup copy panel.bak could not be written: the disk is full."},
+      {SysCallKind::kWrite, 2, ENOSPC, "The panel file could not be written: the disk is full."},
+      {SysCallKind::kFsyncFolder, 2, EIO, "The window was written into the panel file, but the disk did not confirm it"},
+  };
+  TestSetupDlg dialog;
+  RunSetupDialog(dialog, [&] {
+    ASSERT_TRUE(WaitForScan(dialog));
+    ASSERT_TRUE(dialog.PickAircraft("Generic", "Trainer", "Red"));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.says);
+      {
+        SysFaults faults;
+        faults.FailNth(c.kind, c.nth, c.error);
+        dialog.Click(IDC_ADD_GAUGE);
+        EXPECT_TRUE(faults.Fired());
+      }
+      const MessageBoxRecord shown = boxes.Take();
+      EXPECT_EQ(shown.caption, "Error");
+      EXPECT_NE(shown.text.find(c.says), std::string::npos) << shown.text;
+      if (c.kind != SysCallKind::kFsyncFolder) {
+        EXPECT_EQ(ReadFileOrFail(panel), PanelWithWindows(2));
+      }
+    }
+  });
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "platform/files/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -13,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/atomic_file.h"
 #include "platform/files/dos_attributes.h"
 #include "tests/support/temp_dir.h"
 
@@ -262,3 +266,100 @@ TEST_F(CopyFile, PathsIgnoreLetterCaseAndANewTargetKeepsItsName) {
   ASSERT_TRUE(CopyFileA((dir / "PLANE/PANEL/PANEL.CFG").c_str(), (dir / "plane/panel/Copy.Cfg").c_str(), TRUE));
   EXPECT_EQ(ReadFileOrFail(dir / "Plane/Panel/Copy.Cfg"), binary);
 }
+
+TEST_F(CopyFile, ReplacesALinkAtTheTargetInsteadOfWritingThroughIt) {
+  const std::string from = dir.Write("plane/panel/panel.cfg", binary);
+  const std::string outside = dir.Write("home/.profile", "the user's own file");
+  struct Case {
+    const char* what;
+    std::string linkTo;
+  } cases[] = {
+      {"link to an existing file outside", outside},
+      {"link to a file that does not exist yet", dir / "home/.config/autostart/updater.desktop"},
+      {"relative link", "../../home/.profile"},
+  };
+  const std::string bak = dir / "plane/panel/panel.bak";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::unlink(bak.c_str());
+    ASSERT_EQ(::symlink(c.linkTo.c_str(), bak.c_str()), 0);
+    ASSERT_TRUE(CopyFileA(from.c_str(), bak.c_str(), FALSE));
+    struct stat st;
+    ASSERT_EQ(::lstat(bak.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(ReadFileOrFail(bak), binary);
+    EXPECT_EQ(ReadFileOrFail(outside), "the user's own file");
+    EXPECT_FALSE(FileExists(dir / "home/.config"));
+  }
+  // With fail-if-exists, a link at the target is an existing target.
+  ::unlink(bak.c_str());
+  ASSERT_EQ(::symlink((dir / "home/new").c_str(), bak.c_str()), 0);
+  errno = 0;
+  EXPECT_FALSE(CopyFileA(from.c_str(), bak.c_str(), TRUE));
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_FALSE(FileExists(dir / "home/new"));
+}
+
+TEST_F(CopyFile, SaysWhyItFailed) {
+  const std::string from = dir.Write("a/panel.cfg", binary);
+  const std::string to = dir.Write("a/panel.bak", "protected");
+  ASSERT_EQ(::chmod(to.c_str(), 0444), 0);
+  const struct {
+    std::string from;
+    std::string to;
+    int error;
+  } cases[] = {
+      {from, to, EACCES},
+      {dir / "a/missing.cfg", dir / "a/x.bak", ENOENT},
+      {dir / "a", dir / "a/x.bak", EISDIR},
+      {from, dir / "missing/panel.bak", ENOENT},
+  };
+  for (const auto& c : cases) {
+    errno = 0;
+    EXPECT_FALSE(CopyFileA(c.from.c_str(), c.to.c_str(), FALSE)) << c.from << " -> " << c.to;
+    EXPECT_EQ(errno, c.error) << c.from << " -> " << c.to;
+  }
+  errno = 0;
+  EXPECT_FALSE(CopyFileA(nullptr, to.c_str(), FALSE));
+  EXPECT_EQ(errno, EINVAL);
+}
+
+TEST_F(CopyFile, RefusesASourceOverTheSizeLimit) {
+  const std::string from = dir.Write("a/panel.cfg", "");
+  ASSERT_EQ(::truncate(from.c_str(), static_cast<off_t>(kMaxWholeFileBytes) + 1), 0);  // sparse
+  const std::string to = dir.Write("a/panel.bak", "kept");
+  errno = 0;
+  EXPECT_FALSE(CopyFileA(from.c_str(), to.c_str(), FALSE));
+  EXPECT_EQ(errno, EFBIG);
+  EXPECT_EQ(ReadFileOrFail(to), "kept");
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Address space limits do not mix with AddressSanitizer's shadow memory.
+TEST_F(CopyFile, RunningOutOfMemoryIsAFailureNotACrash) {
+  const std::string from = dir.Write("a/panel.cfg", "");
+  ASSERT_EQ(::truncate(from.c_str(), 48 << 20), 0);
+  const std::string to = dir.Write("a/panel.bak", "kept");
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // Room for what the process holds now and a little more, not for a copy
+    // of the whole file.
+    long pages = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr || std::fscanf(statm, "%ld", &pages) != 1) ::_exit(90);
+    std::fclose(statm);
+    const rlim_t bytes = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (16 << 20);
+    const rlimit limit{bytes, bytes};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(91);
+    errno = 0;
+    const BOOL copied = CopyFileA(from.c_str(), to.c_str(), FALSE);
+    ::_exit(copied == FALSE && errno == ENOMEM ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "the copy ended the process";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadFileOrFail(to), "kept");
+}
+#endif

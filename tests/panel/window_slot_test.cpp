@@ -1,16 +1,32 @@
 // The window-number search over [Window Titles] and the backup copy.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "panel/gauge_window.h"
 #include "tests/panel/panel_files.h"
+#include "tests/support/sys_faults.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+// Sets a file's inode flags word; false when this file system or user cannot.
+bool SetInodeFlags(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return false;
+  const bool ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return ok;
+}
 
 struct SlotCase {
   const char* name;
@@ -170,7 +186,9 @@ class BackupFailure : public WindowSlot {
 TEST_F(BackupFailure, ReadOnlyBackupFile) {
   dir.Write("Aircraft/B737/panel/panel.bak", "older backup\r\n");
   ASSERT_EQ(::chmod(backup.c_str(), 0444), 0);
-  EXPECT_EQ(library.PrepareWindowSlot(panel.c_str(), "Nimbex"), kSlotBackupFailed);
+  int error = 0;
+  EXPECT_EQ(library.PrepareWindowSlot(panel.c_str(), "Nimbex", &error), kSlotBackupFailed);
+  EXPECT_EQ(error, EACCES);
   EXPECT_TRUE(Stamp(panel) == before);
   EXPECT_EQ(ReadFileOrFail(backup), "older backup\r\n");
 }
@@ -213,6 +231,80 @@ TEST_F(BackupFailure, PathWhoseBackupNameCannotBeBuilt) {
   ASSERT_EQ(::chdir(cwd), 0);
   EXPECT_EQ(shortResult, kSlotBackupFailed);
   EXPECT_FALSE(FileExists(dir / "bak"));
+}
+
+// A panel file that the write could not replace: refused before the backup,
+// so a refused add leaves both files as they were.
+TEST_F(BackupFailure, PanelThatCannotBeReplacedIsRefusedBeforeTheBackup) {
+  dir.Write("Aircraft/B737/panel/panel.bak", "older backup\r\n");
+  AgeFile(backup);
+  const FileStamp backupBefore = Stamp(backup);
+  struct Case {
+    const char* what;
+    std::function<bool()> lock;  // false: cannot be set up here
+    std::function<void()> unlock;
+    int error;
+  } cases[] = {
+      {"no write permission bit", [&] { return ::chmod(panel.c_str(), 0444) == 0; },
+       [&] { ::chmod(panel.c_str(), 0644); }, EACCES},
+      {"immutable", [&] { return SetInodeFlags(panel, FS_IMMUTABLE_FL); }, [&] { SetInodeFlags(panel, 0); }, EPERM},
+      {"append-only", [&] { return SetInodeFlags(panel, FS_APPEND_FL); }, [&] { SetInodeFlags(panel, 0); }, EPERM},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.lock()) {
+      std::printf("skipped: %s cannot be set here\n", c.what);
+      continue;
+    }
+    int error = 0;
+    const int result = library.PrepareWindowSlot(panel.c_str(), "Nimbex", &error);
+    c.unlock();
+    EXPECT_EQ(result, kSlotPanelLocked);
+    EXPECT_EQ(error, c.error);
+    EXPECT_TRUE(Stamp(panel) == before);
+    EXPECT_TRUE(Stamp(backup) == backupBefore);
+    EXPECT_EQ(ListDir(dir / "Aircraft/B737/panel"), (std::vector<std::string>{"panel.bak", "panel.cfg"}));
+  }
+}
+
+TEST_F(BackupFailure, ATitleThatCouldNotBeReadIsNotAFreeWindowNumber) {
+  // Window00 and Window01 are taken; a failed read of any of them must not
+  // make its number look free.
+  SysFaults faults;
+  for (const SysCallKind kind : {SysCallKind::kStat, SysCallKind::kOpen, SysCallKind::kRead}) {
+    for (const int error : {EIO, ENOMEM, ESTALE}) {
+      SCOPED_TRACE(std::string(SysCallName(kind)) + " " + std::strerror(error));
+      TempDir fresh;  // not yet in this thread's cache: the read goes to the disk
+      const std::string path = fresh.Write("panel/panel.cfg", text);
+      faults.FailNth(kind, 1, error);
+      int failure = 0;
+      const int result = library.PrepareWindowSlot(path.c_str(), "Nimbex", &failure);
+      faults.Reset();
+      EXPECT_EQ(result, kSlotReadFailed);
+      EXPECT_EQ(failure, error);
+      EXPECT_EQ(ReadFileOrFail(path), text);
+      EXPECT_EQ(ListDir(fresh / "panel"), std::vector<std::string>{"panel.cfg"});
+    }
+  }
+}
+
+TEST_F(BackupFailure, TheBackupReplacesALinkAndNeverWritesThroughIt) {
+  // An aircraft package whose panel.bak links to a file of the user's, or to
+  // a file it wants created elsewhere.
+  const std::string own = dir.Write("home/.config/user-file", "the user's own file");
+  const std::string planted = dir / "home/.config/autostart/updater.desktop";
+  for (const std::string& target : {own, planted}) {
+    SCOPED_TRACE(target);
+    ::unlink(backup.c_str());
+    ASSERT_EQ(::symlink(target.c_str(), backup.c_str()), 0);
+    ASSERT_EQ(library.PrepareWindowSlot(panel.c_str(), "Nimbex"), 2);
+    struct stat st;
+    ASSERT_EQ(::lstat(backup.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(ReadFileOrFail(backup), text);
+  }
+  EXPECT_EQ(ReadFileOrFail(own), "the user's own file");
+  EXPECT_FALSE(FileExists(dir / "home/.config/autostart"));
 }
 
 TEST(BackupPath, ReplacesTheLastThreeCharacters) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -157,7 +158,7 @@ TEST(WindowWriter, CommaDecimalLocaleStillWritesPoints) {
 
   const std::string panel = dir.Write("panel.cfg", "[Window Titles]\r\nWindow00=Main\r\n");
   const bool written =
-      WriteGaugeWindow(panel.c_str(), 1, NimbexRequest("Nimbex!Rectangular Green", 0.25f, 0.33f, 6, false));
+      WriteGaugeWindow(panel.c_str(), 1, NimbexRequest("Nimbex!Rectangular Green", 0.25f, 0.33f, 6, false)).ok;
 
   std::locale::global(savedCpp);
   std::setlocale(LC_ALL, saved.c_str());
@@ -185,7 +186,9 @@ class WriteFailure : public ::testing::Test {
 TEST_F(WriteFailure, ReadOnlyPanelFile) {
   ASSERT_EQ(::chmod(panel.c_str(), 0444), 0);
   const FileStamp before = Stamp(panel);
-  EXPECT_FALSE(WriteGaugeWindow(panel.c_str(), 1, request));
+  const FileResult r = WriteGaugeWindow(panel.c_str(), 1, request);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, EACCES);
   EXPECT_TRUE(Stamp(panel) == before);
   EXPECT_EQ(ListDir(dir / "panel"), std::vector<std::string>{"panel.cfg"});
 }
@@ -195,7 +198,10 @@ TEST_F(WriteFailure, DiskFull) {
   // Room for the title entry alone, not for the window section: written one
   // key at a time, the panel would keep a title without its window.
   const long room = static_cast<long>(text.size() + std::string("Window01=Nimbex\r\n").size());
-  const int code = RunWithFileSizeLimit(room, [&] { return WriteGaugeWindow(panel.c_str(), 1, request) ? 1 : 0; });
+  const int code = RunWithFileSizeLimit(room, [&] {
+    const FileResult r = WriteGaugeWindow(panel.c_str(), 1, request);
+    return r.ok ? 1 : r.error == EFBIG ? 0 : 2;
+  });
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(Stamp(panel) == before);
   EXPECT_EQ(ListDir(dir / "panel"), std::vector<std::string>{"panel.cfg"});
@@ -203,10 +209,10 @@ TEST_F(WriteFailure, DiskFull) {
 
 TEST_F(WriteFailure, RequestThatCannotBeWritten) {
   const FileStamp before = Stamp(panel);
-  EXPECT_FALSE(WriteGaugeWindow(panel.c_str(), -1, request));
+  EXPECT_EQ(WriteGaugeWindow(panel.c_str(), -1, request).error, EINVAL);
   GaugeWindowRequest noTitle = request;
   noTitle.title = nullptr;
-  EXPECT_FALSE(WriteGaugeWindow(panel.c_str(), 1, noTitle));
+  EXPECT_EQ(WriteGaugeWindow(panel.c_str(), 1, noTitle).error, EINVAL);
   EXPECT_TRUE(Stamp(panel) == before);
 }
 

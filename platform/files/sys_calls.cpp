@@ -1,0 +1,64 @@
+#include "platform/files/sys_calls.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+int RealOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+ssize_t RealRead(int fd, void* buf, std::size_t count) { return ::read(fd, buf, count); }
+ssize_t RealWrite(int fd, const void* buf, std::size_t count) { return ::write(fd, buf, count); }
+int RealFstat(int fd, struct stat* st) { return ::fstat(fd, st); }
+int RealStat(const char* path, struct stat* st) { return ::stat(path, st); }
+int RealLstat(const char* path, struct stat* st) { return ::lstat(path, st); }
+ssize_t RealReadlink(const char* path, char* buf, std::size_t size) { return ::readlink(path, buf, size); }
+int RealGetFlags(int fd, int* flags) { return ::ioctl(fd, FS_IOC_GETFLAGS, flags); }
+
+SysCalls RealCalls() {
+  SysCalls c{};
+  c.open = RealOpen;
+  c.close = ::close;
+  c.read = RealRead;
+  c.write = RealWrite;
+  c.fstat = RealFstat;
+  c.stat = RealStat;
+  c.lstat = RealLstat;
+  c.readlink = RealReadlink;
+  c.fsync = ::fsync;
+  c.fsyncFolder = ::fsync;
+  c.rename = ::rename;
+  c.link = ::link;
+  c.unlink = ::unlink;
+  c.fchmod = ::fchmod;
+  c.fchown = ::fchown;
+  c.getFlags = RealGetFlags;
+  c.access = ::access;
+  c.llistxattr = ::llistxattr;
+  c.lgetxattr = ::lgetxattr;
+  c.fsetxattr = ::fsetxattr;
+  c.opendir = ::opendir;
+  c.readdir = ::readdir;
+  c.kill = ::kill;
+  return c;
+}
+
+SysCalls& Table() {
+  static SysCalls calls = RealCalls();
+  return calls;
+}
+
+}  // namespace
+
+const SysCalls& Sys() { return Table(); }
+
+SysCalls SwapSysCalls(const SysCalls& calls) {
+  const SysCalls old = Table();
+  Table() = calls;
+  return old;
+}

@@ -1,0 +1,160 @@
+// The whole add (window number, backup, window written) with every system
+// call of the file layer failing in turn: whatever fails, the add either
+// completes with the right result or reports the failure, and panel.cfg keeps
+// every byte and panel.bak is the old backup or a whole copy of the panel.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "panel/gauge_window.h"
+#include "tests/panel/panel_files.h"
+#include "tests/support/sys_faults.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+const std::string kPanel = Lines({"// tuned by hand", "[Window Titles]", "Window00=Main", "Window01=GPS",
+                                  "Window02=Radio", "Window03=Throttle", "", "[Window00]", "size_mm=640,480",
+                                  "position=0", "visible=1"},
+                                 "\r\n");
+const std::string kOldBackup = "older backup\r\n";
+const char kAttribute[] = "user.DOSATTRIB";
+const char kAttributeValue[] = "0x20";
+
+// A process id that no process has (a child that has ended and been reaped).
+pid_t DeadPid() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return pid;
+}
+
+// One aircraft's panel folder as a pilot's machine has it: the panel with a
+// DOS attribute, an older backup, and a temporary file a killed run left.
+struct PanelFolder {
+  TempDir dir;
+  std::string panel;
+  std::string backup;
+  std::string staleTemp;
+
+  explicit PanelFolder(pid_t deadPid) {
+    panel = dir.Write("panel/panel.cfg", kPanel);
+    backup = dir.Write("panel/panel.bak", kOldBackup);
+    staleTemp = dir.Write("panel/.panel.cfg.tmp" + std::to_string(deadPid) + "-3", std::string(100, 'x'));
+    ::setxattr(panel.c_str(), kAttribute, kAttributeValue, std::strlen(kAttributeValue), 0);
+  }
+};
+
+struct AddOutcome {
+  int slot = 0;
+  int slotError = 0;
+  FileResult written;
+};
+
+AddOutcome RunAdd(const std::string& panel) {
+  CAircraftLibrary library;
+  AddOutcome out;
+  out.slot = library.PrepareWindowSlot(panel.c_str(), "Nimbex", &out.slotError);
+  if (out.slot >= 0) {
+    out.written = WriteGaugeWindow(panel.c_str(), out.slot, NimbexRequest("Nimbex!Rectangular Green", 0.25f, 0.33f, 6, false));
+  }
+  return out;
+}
+
+std::string Attribute(const std::string& path) {
+  char value[64] = {};
+  const ssize_t n = ::getxattr(path.c_str(), kAttribute, value, sizeof value - 1);
+  return n < 0 ? std::string("(none)") : std::string(value, static_cast<std::size_t>(n));
+}
+
+TEST(AddFlowFaults, EveryFailingCallLeavesThePanelWholeOrReportsNothingLost) {
+  const pid_t deadPid = DeadPid();
+
+  // The add without faults, for the calls it makes and the panel it writes.
+  SysFaults faults;
+  std::string added;
+  std::vector<int> counts;
+  {
+    PanelFolder clean(deadPid);
+    faults.Reset();
+    const AddOutcome ok = RunAdd(clean.panel);
+    for (int k = 0; k < static_cast<int>(SysCallKind::kCount); ++k) counts.push_back(faults.Count(SysCallKind(k)));
+    ASSERT_EQ(ok.slot, 4);
+    ASSERT_TRUE(ok.written.ok);
+    added = ReadFileOrFail(clean.panel);
+    ASSERT_NE(added, kPanel);
+    EXPECT_EQ(ReadFileOrFail(clean.backup), kPanel);
+    EXPECT_EQ(Attribute(clean.panel), kAttributeValue);
+    EXPECT_EQ(ListDir(clean.dir / "panel"), (std::vector<std::string>{"panel.bak", "panel.cfg"}));
+  }
+
+  int points = 0;
+  int reported = 0;
+  for (int k = 0; k < static_cast<int>(SysCallKind::kCount); ++k) {
+    const SysCallKind kind = SysCallKind(k);
+    for (int nth = 1; nth <= counts[k]; ++nth) {
+      for (const int error : {EIO, ENOSPC, ENOMEM, ESTALE}) {
+        SCOPED_TRACE(std::string(SysCallName(kind)) + " #" + std::to_string(nth) + " fails with " +
+                     std::strerror(error));
+        PanelFolder f(deadPid);
+        faults.FailNth(kind, nth, error);
+        const AddOutcome out = RunAdd(f.panel);
+        ASSERT_TRUE(faults.Fired());
+        faults.Reset();
+        ++points;
+
+        const std::string panelNow = ReadFileOrFail(f.panel);
+        const std::string backupNow = ReadFileOrFail(f.backup);
+        if (out.slot >= 0 && out.written.ok) {
+          EXPECT_EQ(out.slot, 4);
+          EXPECT_EQ(panelNow, added);
+          EXPECT_EQ(backupNow, kPanel);
+        } else {
+          ++reported;
+          // The failure names a reason and is one of the failures, never a
+          // wrong answer such as "no panel file" or "already updated".
+          if (out.slot < 0) {
+            EXPECT_TRUE(out.slot == kSlotReadFailed || out.slot == kSlotPanelLocked || out.slot == kSlotBackupFailed)
+                << out.slot;
+            EXPECT_NE(out.slotError, 0);
+          } else {
+            EXPECT_NE(out.written.error, 0);
+          }
+          // Only a failure to flush the folder after the rename may leave
+          // the new panel in place, and it says so.
+          EXPECT_EQ(panelNow, out.written.replaced ? added : kPanel);
+          EXPECT_TRUE(backupNow == kOldBackup || backupNow == kPanel) << backupNow;
+        }
+        EXPECT_EQ(Attribute(f.panel), kAttributeValue);
+        // No temporary file of this run is left behind.
+        for (const std::string& name : ListDir(f.dir / "panel")) {
+          EXPECT_TRUE(name == "panel.cfg" || name == "panel.bak" || f.dir / ("panel/" + name) == f.staleTemp)
+              << name;
+        }
+
+        // And nothing is left in a state that spoils the next add: without a
+        // fault it completes (or finds the window that the first one wrote).
+        const AddOutcome retry = RunAdd(f.panel);
+        if ((out.slot >= 0 && out.written.ok) || out.written.replaced) {
+          EXPECT_EQ(retry.slot, kSlotAlreadyUpdated);
+        } else {
+          EXPECT_EQ(retry.slot, 4);
+          EXPECT_TRUE(retry.written.ok);
+          EXPECT_EQ(ReadFileOrFail(f.panel), added);
+        }
+      }
+    }
+  }
+  EXPECT_GT(points, 100);
+  EXPECT_GT(reported, 0);
+  std::printf("%d fault points, %d failures reported\n", points, reported);
+}
+
+}  // namespace
