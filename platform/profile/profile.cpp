@@ -21,15 +21,26 @@ struct Found {
 
 bool IsUtf16(ProfileEncoding e) { return e == ProfileEncoding::kUtf16Le || e == ProfileEncoding::kUtf16Be; }
 
-// The value a read returns, or `fallback`.
-Found LookUp(const char* section, const char* key, const char* path, std::string_view fallback) {
-  const ProfileLoad load = LoadProfile(path, false);
-  if (load.doc == nullptr) return Found{fallback};
-  ProfileSection* s = FindProfileSection(*load.doc, TrimProfileBlanks(section));
-  if (s == nullptr) return Found{fallback};
-  const ProfileKey* k = FindProfileKey(*load.doc, *s, TrimProfileBlanks(key));
-  if (k == nullptr) return Found{fallback};
-  return Found{ProfileValue(*load.doc, *k), IsUtf16(load.doc->encoding)};
+// Looks the key up. Ok with `*found` set when the key is there; ok with
+// `*found` left alone when the file, the section or the key is missing; else
+// the error that kept the file from being read. Never throws: memory running
+// out is ENOMEM.
+FileResult LookUp(const char* section, const char* key, const char* path, Found* found, bool* present) {
+  *present = false;
+  try {
+    const ProfileLoad load = LoadProfile(path, false);
+    if (load.doc == nullptr) return load.error == ENOENT ? FileResult{true, 0} : FileResult{false, load.error};
+    ProfileSection* s = FindProfileSection(*load.doc, TrimProfileBlanks(section));
+    const ProfileKey* k = s != nullptr ? FindProfileKey(*load.doc, *s, TrimProfileBlanks(key)) : nullptr;
+    if (k == nullptr) return FileResult{true, 0};
+    *found = Found{ProfileValue(*load.doc, *k), IsUtf16(load.doc->encoding)};
+    *present = true;
+    return FileResult{true, 0};
+  } catch (const std::bad_alloc&) {
+    return FileResult{false, ENOMEM};
+  } catch (const std::length_error&) {
+    return FileResult{false, ENOMEM};
+  }
 }
 
 // The default without its trailing spaces, as the platform gives it back.
@@ -39,17 +50,21 @@ std::string_view TrimDefault(const char* defaultValue) {
   return d;
 }
 
-// How many bytes of `value` fit `room` bytes. UTF-8 decoded from a UTF-16
-// file is cut before a character that would not fit whole; other text is
-// cut at the byte, as stored.
-std::size_t CutLength(const Found& found, std::size_t room) {
+// Copies as much of `found` as fits `size` bytes with the terminator into
+// `buffer` (size > 0). UTF-8 decoded from a UTF-16 file is cut before a
+// character that would not fit whole; other text is cut at the byte, as
+// stored. Returns the bytes stored, terminator not counted.
+DWORD CopyCut(const Found& found, char* buffer, DWORD size) {
   const std::string_view v = found.value;
-  if (v.size() <= room) return v.size();
-  std::size_t n = room;
-  if (found.decodedUtf16) {
+  std::size_t n = size - 1;
+  if (v.size() <= n) {
+    n = v.size();
+  } else if (found.decodedUtf16) {
     while (n > 0 && (static_cast<unsigned char>(v[n]) & 0xC0) == 0x80) --n;
   }
-  return n;
+  std::memmove(buffer, v.data(), n);
+  buffer[n] = '\0';
+  return static_cast<DWORD>(n);
 }
 
 }  // namespace
@@ -57,23 +72,15 @@ std::size_t CutLength(const Found& found, std::size_t room) {
 DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
                                char* buffer, DWORD size, const char* path) {
   if (buffer == nullptr || size == 0) return 0;
-  const std::string_view fallback = TrimDefault(defaultValue);
-  Found found{fallback};
+  Found found{TrimDefault(defaultValue)};
   if (section != nullptr && key != nullptr && path != nullptr) {
-    // A file too large to hold in memory reads as missing: these calls
-    // report by their result and never throw.
-    try {
-      found = LookUp(section, key, path, fallback);
-    } catch (const std::bad_alloc&) {
-      found = Found{fallback};
-    } catch (const std::length_error&) {
-      found = Found{fallback};
-    }
+    // A file that cannot be read, or is too large to hold in memory, reads
+    // as missing: these calls report by their result and never throw.
+    Found value;
+    bool present = false;
+    if (LookUp(section, key, path, &value, &present).ok && present) found = value;
   }
-  const std::size_t n = CutLength(found, size - 1);
-  std::memmove(buffer, found.value.data(), n);
-  buffer[n] = '\0';
-  return static_cast<DWORD>(n);
+  return CopyCut(found, buffer, size);
 }
 
 FileResult ReadProfileString(const char* section, const char* key, char* buffer, DWORD size, const char* path,
@@ -82,27 +89,10 @@ FileResult ReadProfileString(const char* section, const char* key, char* buffer,
   if (buffer == nullptr || size == 0 || found == nullptr) return FileResult{false, EINVAL};
   buffer[0] = '\0';
   if (section == nullptr || key == nullptr || path == nullptr) return FileResult{false, EINVAL};
-  std::string_view value;
-  try {
-    const ProfileLoad load = LoadProfile(path, false);
-    if (load.doc == nullptr) {
-      if (load.error == ENOENT) return FileResult{true, 0};
-      return FileResult{false, load.error};
-    }
-    ProfileSection* s = FindProfileSection(*load.doc, TrimProfileBlanks(section));
-    const ProfileKey* k = s != nullptr ? FindProfileKey(*load.doc, *s, TrimProfileBlanks(key)) : nullptr;
-    if (k == nullptr) return FileResult{true, 0};
-    value = ProfileValue(*load.doc, *k);
-  } catch (const std::bad_alloc&) {
-    return FileResult{false, ENOMEM};
-  } catch (const std::length_error&) {
-    return FileResult{false, ENOMEM};
-  }
-  const std::size_t n = value.size() < size - 1 ? value.size() : size - 1;
-  std::memmove(buffer, value.data(), n);
-  buffer[n] = '\0';
-  *found = true;
-  return FileResult{true, 0};
+  Found value;
+  const FileResult r = LookUp(section, key, path, &value, found);
+  if (r.ok && *found) CopyCut(value, buffer, size);
+  return r;
 }
 
 namespace {
