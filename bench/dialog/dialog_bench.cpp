@@ -3,7 +3,7 @@
 //
 //   dialog_bench [sim-folder] [runs]
 //
-// Two libraries: the synthetic library of the scan benchmark (generated into
+// Two libraries: the realistic synthetic library of the scan benchmark (generated into
 // sim-folder unless it is there; few manufacturers), and one whose every
 // variation has a manufacturer of its own (10000 distinct list items, the
 // worst case for the manufacturer fill).
@@ -197,7 +197,7 @@ std::string TempFolder(const char* name) {
 
 int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  const std::string sim = argc > 1 ? argv[1] : TempFolder("gaugefit-scan-bench");
+  const std::string sim = argc > 1 ? argv[1] : TempFolder("gaugefit-scan-bench-realistic");
   const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
   if (runs < 1) {
     std::fprintf(stderr, "usage: dialog_bench [sim-folder] [runs>=1]\n");
