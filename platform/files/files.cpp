@@ -135,8 +135,10 @@ int _access(const char* path, int mode) {
   struct stat st;
   std::string resolved = path;
   if (::lstat(path, &st) != 0) {
-    resolved = ResolvePathCase(path);
-    if (resolved == path || ::lstat(resolved.c_str(), &st) != 0) return -1;
+    // Only a path that is not there as spelled may be spared the test again.
+    bool found = true;
+    resolved = errno == ENOENT || errno == ENOTDIR ? ResolveMissingPathCase(path, &found) : ResolvePathCase(path);
+    if (!found || resolved == path || ::lstat(resolved.c_str(), &st) != 0) return -1;
   }
   int how = 0;
   if (mode & 2) how |= W_OK;

@@ -1,13 +1,27 @@
 #include "platform/files/path_case.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/text.h"
 
 namespace {
+
+// One record of the getdents64 system call.
+struct linux_dirent64 {
+  std::uint64_t d_ino;
+  std::int64_t d_off;
+  unsigned short d_reclen;
+  unsigned char d_type;
+  char d_name[];
+};
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -23,16 +37,25 @@ bool EqualNoCase(const char* a, const std::string& b) {
 }
 
 // Finds the entry of `folder` whose name equals `name` without regard to case.
+// Read straight from the descriptor: the directory stream of the C library
+// would ask for the folder's status first, which this needs not.
 bool FindNoCase(const std::string& folder, const std::string& name, std::string* found) {
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return false;
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  alignas(8) char buffer[16384];
   bool any = false;
-  while (const dirent* e = ::readdir(dir)) {
-    if (!EqualNoCase(e->d_name, name)) continue;
-    if (!any || std::strcmp(e->d_name, found->c_str()) < 0) *found = e->d_name;
-    any = true;
+  for (;;) {
+    const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    for (long at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const struct linux_dirent64*>(buffer + at);
+      at += e->d_reclen;
+      if (!EqualNoCase(e->d_name, name)) continue;
+      if (!any || std::strcmp(e->d_name, found->c_str()) < 0) *found = e->d_name;
+      any = true;
+    }
   }
-  ::closedir(dir);
+  ::close(fd);
   return any;
 }
 
@@ -40,21 +63,46 @@ bool FindNoCase(const std::string& folder, const std::string& name, std::string*
 
 std::string ResolvePathCase(const std::string& path) {
   if (path.empty() || Exists(path)) return path;
+  return ResolveMissingPathCase(path);
+}
 
-  std::string resolved;
-  std::size_t start = 0;
-  if (path[0] == '/') {
-    resolved = "/";
-    start = 1;
-  }
-  bool matching = true;
-  while (start <= path.size()) {
+std::string ResolveMissingPathCase(const std::string& path, bool* found) {
+  if (found != nullptr) *found = false;
+  if (path.empty()) return path;
+
+  // The components and where each ends in `path`.
+  std::vector<std::size_t> ends;
+  const std::size_t first = path[0] == '/' ? 1 : 0;
+  for (std::size_t start = first;;) {
     std::size_t end = path.find('/', start);
     if (end == std::string::npos) end = path.size();
-    const std::string part = path.substr(start, end - start);
+    ends.push_back(end);
+    if (end == path.size()) break;
+    start = end + 1;
+  }
+
+  // Every prefix of an existing path exists as spelled too (the system walks
+  // each component, "." and ".." included), so the components up to the
+  // deepest existing prefix are kept as spelled. Looking for that prefix from
+  // the end usually takes one test: mostly only the last name differs.
+  std::size_t kept = 0;  // components kept as spelled
+  for (std::size_t i = ends.size() - 1; i > 0; --i) {
+    if (Exists(path.substr(0, ends[i - 1]))) {
+      kept = i;
+      break;
+    }
+  }
+
+  std::string resolved = kept > 0 ? path.substr(0, ends[kept - 1]) : path.substr(0, first);
+  bool matching = true;
+  for (std::size_t i = kept; i < ends.size(); ++i) {
+    if (i > 0) resolved += '/';
+    const std::size_t start = i == 0 ? first : ends[i - 1] + 1;
+    const std::string part = path.substr(start, ends[i] - start);
     const std::string folder = resolved;
     std::string candidate = resolved + part;
-    if (matching && !part.empty() && part != "." && part != ".." && !Exists(candidate)) {
+    // The first component after the kept ones is known to be missing as spelled.
+    if (matching && !part.empty() && part != "." && part != ".." && (i == kept || !Exists(candidate))) {
       std::string found;
       if (FindNoCase(folder, part, &found)) {
         candidate = resolved + found;
@@ -63,9 +111,8 @@ std::string ResolvePathCase(const std::string& path) {
       }
     }
     resolved = candidate;
-    if (end == path.size()) break;
-    resolved += '/';
-    start = end + 1;
   }
+  // Every component found: the resolved path names an existing entry.
+  if (found != nullptr) *found = matching;
   return resolved;
 }

@@ -13,3 +13,8 @@
 // kept as spelled, so a file about to be created keeps its own name inside the
 // folder that was found. Empty components ("a//b"), "." and ".." are kept.
 std::string ResolvePathCase(const std::string& path);
+
+// The same for a `path` the caller has just found missing as spelled, which
+// spares testing it again. `found`, when given, tells whether the result
+// names an existing entry (every component was found).
+std::string ResolveMissingPathCase(const std::string& path, bool* found = nullptr);

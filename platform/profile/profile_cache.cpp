@@ -135,6 +135,8 @@ ProfileLoad LoadProfile(const char* path, bool wantPath) {
   std::string resolved;
   const char* diskPath = path;
   bool found = inSnapshot ? OpenAndStat(path, &file.fd, &st) : ::stat(path, &st) == 0;
+  // Only a path that is not there as spelled may be spared the test again.
+  const bool missing = !found && (errno == ENOENT || errno == ENOTDIR);
   if (!found) {
     // Not there as spelled: use a spelling resolved before if its file is
     // still there, else resolve the letter case of each component afresh.
@@ -146,8 +148,11 @@ ProfileLoad LoadProfile(const char* path, bool wantPath) {
       }
     }
     if (!found) {
-      resolved = ResolvePathCase(path);
-      found = resolved != path && ::stat(resolved.c_str(), &st) == 0;
+      bool exists = true;
+      resolved = missing ? ResolveMissingPathCase(path, &exists) : ResolvePathCase(path);
+      // In a snapshot the file is opened at once, as above.
+      found = exists && resolved != path &&
+              (inSnapshot ? OpenAndStat(resolved.c_str(), &file.fd, &st) : ::stat(resolved.c_str(), &st) == 0);
     }
     diskPath = resolved.c_str();
   }
