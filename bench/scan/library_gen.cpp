@@ -217,7 +217,9 @@ std::string RealisticCfg(int index, const LibraryShape& shape, Rng& rng, std::ve
   Lines f{std::string(), c.end};
   for (int v = 0; v < variations; ++v) {
     std::string panel = kPanelValues[rng.Range(0, 5)];
-    if (!panel.empty() && (index + v) % 13 != 0) {
+    // Every 13th aircraft keeps a panel value whose folder is not there in
+    // every other section.
+    if (!panel.empty() && (index % 13 != 0 || v % 2 == 1)) {
       bool there = false;
       for (const std::string& folder : *panelFolders) {
         there |= folder.size() > 6 && folder.compare(6, std::string::npos, panel) == 0;
@@ -325,7 +327,8 @@ bool WriteRealisticFolder(const fs::path& root, int i, const LibraryShape& shape
     if (!MakeFolder(folder / sub, error)) return false;
   }
   for (const std::string& p : panelFolders) {
-    const char* panelName = i % 9 == 0 ? "Panel.cfg" : "panel.cfg";
+    // Every 23rd aircraft has extra panel folders without a panel file.
+    const char* panelName = i % 23 == 0 && p != panelFolders[0] ? "panel.bmp" : (i % 9 == 0 ? "Panel.cfg" : "panel.cfg");
     if (!MakeFolder(folder / p, error) || !WriteFile(folder / p / panelName, kPanelCfg, error)) return false;
   }
   return WriteFile(folder / cfgName, cfg, error);
@@ -337,7 +340,7 @@ bool EnsureLibrary(const std::string& simFolder, const LibraryShape& shape, std:
   const fs::path root = fs::path(simFolder) / "Aircraft";
   const fs::path marker = fs::path(simFolder) / "library-shape.txt";
   const std::string shapeText = std::to_string(shape.aircraft) + " aircraft, " + std::to_string(shape.variations) +
-                                " variations, " + (shape.realistic ? "realistic" : "uniform") + ", generator 2\n";
+                                " variations, " + (shape.realistic ? "realistic" : "uniform") + ", generator 3\n";
   {
     std::ifstream in(marker, std::ios::binary);
     std::stringstream ss;
