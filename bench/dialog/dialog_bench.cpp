@@ -184,7 +184,7 @@ void Print(const char* name, const Figures& f, int runs) {
               Median(f.listsFilled), runs);
   std::printf("  ratio filled/scan:     best %.3f, median %.3f (aim: <= 1.5)\n", Best(f.listsFilled) / Best(f.scanAlone),
               Median(f.listsFilled) / Median(f.scanAlone));
-  std::printf("  longest event-loop stall during the scans: %.2f ms (aim: <= 50)\n", f.worstStall);
+  std::printf("  longest event-loop stall during the scans: %.2f ms (aim: <= 16, one frame)\n", f.worstStall);
   std::printf("    of which the longest StartScan call itself: %.2f ms\n", f.startScanCall);
 }
 

@@ -111,7 +111,10 @@ void ByteComboBox::InsertAt(int index, int id) {
 }
 
 int ByteComboBox::AddBytes(const QByteArray& bytes) {
-  Item item{bytes, CaseKey(bytes), DecodeForDisplay(bytes)};
+  // A fill looks each text up before it adds it: the key found then is reused.
+  QString shown = DecodeForDisplay(bytes);
+  QString key = bytes == m_lastFoundBytes ? m_lastFoundKey : shown.toCaseFolded();
+  Item item{bytes, std::move(key), std::move(shown)};
   const int index = m_sorted ? Bound(item.key, true) : m_count;
   const int id = static_cast<int>(m_items.size());
   m_keys.insert(item.key);
@@ -134,6 +137,8 @@ int ByteComboBox::FindExact(int startAfter, const QByteArray& bytes) const {
   const int count = m_count;
   if (count == 0) return -1;
   const QString key = CaseKey(bytes);
+  m_lastFoundBytes = bytes;
+  m_lastFoundKey = key;
   if (!m_keys.contains(key)) return -1;
   const int start = (startAfter < 0 || startAfter >= count - 1) ? 0 : startAfter + 1;
   if (m_sorted) {

@@ -73,6 +73,10 @@ class ByteComboBox : public QComboBox {
   bool m_sorted;
   Model* m_model;
   bool m_batching = false;
+  // The text FindExact looked up last and its key (mutable: a look-up
+  // remembers it for the add that usually follows).
+  mutable QByteArray m_lastFoundBytes;
+  mutable QString m_lastFoundKey;
   int m_batchSelectedId = -1;  // the item selected when the batch began
 };
 
