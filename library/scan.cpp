@@ -6,6 +6,8 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -128,6 +130,8 @@ struct CAircraftLibrary::StagedFolder {
   std::string packed;
   int entries = 0;
   enum State { kWaiting, kReading, kRead } state = kWaiting;
+  // Staging ran out of memory: the folder is read again into the table.
+  bool unstaged = false;
 };
 
 // Everything one scan works with, owned by that scan alone: its copies of the
@@ -212,15 +216,36 @@ void CAircraftLibrary::ScanFolders(ScanState& scan, HANDLE search, WIN32_FIND_DA
     // [fltsim.0] title finds no file and ends the reading. So opening the
     // file is the test for it, which spares a separate look-up (and the
     // attribute word it would build) for every folder.
-    ReadAircraftCfg(state, data);
+    try {
+      ReadAircraftCfg(state, data);
+    } catch (const std::bad_alloc&) {
+      folder.unstaged = true;  // read again straight into the table
+    } catch (const std::length_error&) {
+      folder.unstaged = true;
+    }
+    if (folder.unstaged) {
+      std::string().swap(folder.packed);
+      folder.entries = 0;
+    }
+  };
+  // Reads a folder the way a scan on one thread does: straight into the
+  // table, publishing each entry. It needs no memory beyond the table.
+  const auto readIntoTable = [this, &scan](const WIN32_FIND_DATAA& data) {
+    scan.staged = nullptr;
+    ReadAircraftCfg(scan, data);
+  };
+  const auto isCandidate = [](const WIN32_FIND_DATAA& data) {
+    // Only plain folders, or compressed ones: any other attribute skips it.
+    return data.dwFileAttributes == FILE_ATTRIBUTE_DIRECTORY ||
+           data.dwFileAttributes == (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_COMPRESSED);
   };
 
   std::thread helper;
-  auto helperState = std::make_unique<ScanState>();
-  std::memcpy(helperState->cfgRootPath, scan.cfgRootPath, sizeof scan.cfgRootPath);
-  helperState->rootLength = scan.rootLength;
   try {
-    helper = std::thread([&, state = helperState.get()] {
+    auto helperState = std::make_unique<ScanState>();
+    std::memcpy(helperState->cfgRootPath, scan.cfgRootPath, sizeof scan.cfgRootPath);
+    helperState->rootLength = scan.rootLength;
+    helper = std::thread([&, state = std::move(helperState)] {
       std::unique_lock<std::mutex> held(lock);
       while (StagedFolder* folder = take(held, true)) {
         held.unlock();
@@ -230,19 +255,24 @@ void CAircraftLibrary::ScanFolders(ScanState& scan, HANDLE search, WIN32_FIND_DA
         changed.notify_all();
       }
     });
-  } catch (const std::system_error&) {
+  } catch (const std::bad_alloc&) {
     // No second thread: this one reads every folder itself.
+  } catch (const std::system_error&) {
   }
 
+  // Without memory for the list of folders, the rest of the enumeration is
+  // read on this thread alone, after the folders listed so far.
+  bool listFull = false;
   do {
     if (stopped()) break;
-    // Only plain folders, or compressed ones: any other attribute skips it.
-    if (entry.dwFileAttributes != FILE_ATTRIBUTE_DIRECTORY &&
-        entry.dwFileAttributes != (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_COMPRESSED)) {
-      continue;
-    }
+    if (!isCandidate(entry)) continue;
     std::lock_guard<std::mutex> held(lock);
-    folders.emplace_back();
+    try {
+      folders.emplace_back();
+    } catch (const std::bad_alloc&) {
+      listFull = true;
+      break;
+    }
     std::memcpy(folders.back().name, entry.cFileName, sizeof entry.cFileName);
     changed.notify_all();
   } while (FindNextFileA(search, &entry));
@@ -269,7 +299,13 @@ void CAircraftLibrary::ScanFolders(ScanState& scan, HANDLE search, WIN32_FIND_DA
       continue;
     }
     held.unlock();
-    Publish(scan, due);
+    if (due.unstaged) {
+      WIN32_FIND_DATAA data;
+      std::memcpy(data.cFileName, due.name, sizeof data.cFileName);
+      readIntoTable(data);
+    } else {
+      Publish(scan, due);
+    }
     held.lock();
     ++next;
   }
@@ -277,6 +313,12 @@ void CAircraftLibrary::ScanFolders(ScanState& scan, HANDLE search, WIN32_FIND_DA
   changed.notify_all();
   held.unlock();
   if (helper.joinable()) helper.join();
+
+  if (!listFull) return;
+  do {
+    if (stopped()) break;
+    if (isCandidate(entry)) readIntoTable(entry);
+  } while (!scan.full && FindNextFileA(search, &entry));
 }
 
 // Copies the staged entries of `folder` into the table after the published
