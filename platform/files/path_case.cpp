@@ -38,9 +38,11 @@ bool EqualNoCase(const char* a, const std::string& b) {
 
 // Finds the entry of `folder` whose name equals `name` without regard to case.
 // Read straight from the descriptor: the directory stream of the C library
-// would ask for the folder's status first, which this needs not.
-bool FindNoCase(const std::string& folder, const std::string& name, std::string* found) {
+// would ask for the folder's status first, which this needs not. `opened`,
+// when given, tells whether the folder could be opened at all.
+bool FindNoCase(const std::string& folder, const std::string& name, std::string* found, bool* opened = nullptr) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (opened != nullptr) *opened = fd >= 0;
   if (fd < 0) return false;
   alignas(8) char buffer[16384];
   bool any = false;
@@ -85,6 +87,23 @@ std::string ResolveMissingPathCase(const std::string& path, bool* found) {
   // each component, "." and ".." included), so the components up to the
   // deepest existing prefix are kept as spelled. Looking for that prefix from
   // the end usually takes one test: mostly only the last name differs.
+  const std::size_t n = ends.size();
+  if (n >= 2) {
+    // The usual case first: the folder exists as spelled and only the last
+    // name differs. Listing the folder is then the test of the folder too.
+    const std::string last = path.substr(ends[n - 2] + 1);
+    if (!last.empty() && last != "." && last != "..") {
+      const std::string folder = path.substr(0, ends[n - 2] + 1);
+      std::string name;
+      bool opened = false;
+      const bool match = FindNoCase(folder, last, &name, &opened);
+      if (opened) {
+        if (found != nullptr) *found = match;
+        return match ? folder + name : path;
+      }
+    }
+  }
+
   std::size_t kept = 0;  // components kept as spelled
   for (std::size_t i = ends.size() - 1; i > 0; --i) {
     if (Exists(path.substr(0, ends[i - 1]))) {
