@@ -81,16 +81,14 @@ int ByteComboBox::Bound(const QString& key, bool upper) const {
     const QString& other = m_items[static_cast<std::size_t>(id)].key;
     return upper ? !(key < other) : other < key;  // the item stays before the bound
   };
+  // The first block whose last item is not before the bound holds it; no
+  // block is empty.
+  const auto block = std::partition_point(m_order.begin(), m_order.end(),
+                                          [&](const std::vector<int>& b) { return before(b.back()); });
   int index = 0;
-  for (const std::vector<int>& block : m_order) {
-    if (!block.empty() && before(block.back())) {
-      index += static_cast<int>(block.size());
-      continue;
-    }
-    const auto at = std::partition_point(block.begin(), block.end(), before);
-    return index + static_cast<int>(at - block.begin());
-  }
-  return index;
+  for (auto b = m_order.begin(); b != block; ++b) index += static_cast<int>(b->size());
+  if (block == m_order.end()) return index;
+  return index + static_cast<int>(std::partition_point(block->begin(), block->end(), before) - block->begin());
 }
 
 void ByteComboBox::InsertAt(int index, int id) {
