@@ -38,7 +38,7 @@ double Millis(Clock::duration d) { return std::chrono::duration<double, std::mil
 std::string DefaultFolder(bool realistic) {
   const char* tmp = std::getenv("TMPDIR");
   return std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-         (realistic ? "/gaugefit-scan-bench-realistic" : "/gaugefit-scan-bench");
+         (realistic ? "/gaugefit-scan-bench-realistic" : "/gaugefit-scan-bench-uniform");
 }
 
 // The aircraft.cfg of every folder of the root under its name on disk,
