@@ -69,7 +69,10 @@ class CAircraftLibrary {
 
  private:
   struct ScanState;
+  struct StagedFolder;
+  void ScanFolders(ScanState& scan, HANDLE search, WIN32_FIND_DATAA& entry);
   void ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& folder);
+  void Publish(ScanState& scan, StagedFolder& folder);
 
   std::atomic<SimVersion> m_version{kSimNone};
   AircraftEntry* m_entries;

@@ -144,14 +144,19 @@ void CAircraftSelectDlg::OnSelchangeModel() {
 int CAircraftSelectDlg::FillManufacturersNow(int from) {
   const auto start = std::chrono::steady_clock::now();
   CComboBox* manufacturers = GetManufacturerCombo();
+  // The slice's items reach the list's view together at its end.
+  manufacturers->SetRedraw(FALSE);
+  int next = -1;
   for (int i = from; i < m_pLibrary->GetCount(); ++i) {
     AddUnique(manufacturers, m_pLibrary->GetEntry(i)->manufacturer);
     if ((i - from) % kSliceCheckEvery == kSliceCheckEvery - 1 &&
         std::chrono::steady_clock::now() - start >= kSliceBudget) {
-      return i + 1;
+      next = i + 1;
+      break;
     }
   }
-  return -1;
+  manufacturers->SetRedraw(TRUE);
+  return next;
 }
 
 void CAircraftSelectDlg::FinishManufacturersNow(bool libraryFull) {
@@ -174,10 +179,12 @@ void CAircraftSelectDlg::FillModelsNow() {
   models->ResetContent();
   // Without a selected manufacturer no entry belongs to the selection.
   if (haveManufacturer) {
+    models->SetRedraw(FALSE);
     for (int i = 0; i < m_pLibrary->GetCount(); ++i) {
       const AircraftEntry* entry = m_pLibrary->GetEntry(i);
       if (_stricmp(entry->manufacturer, manufacturer) == 0) AddUnique(models, entry->type);
     }
+    models->SetRedraw(TRUE);
   }
   models->SetCurSel(0);
 }
@@ -192,12 +199,14 @@ void CAircraftSelectDlg::FillVariationsNow() {
   variations->EnableWindow(TRUE);
   variations->ResetContent();
   if (haveModel && haveManufacturer) {
+    variations->SetRedraw(FALSE);
     for (int i = 0; i < m_pLibrary->GetCount(); ++i) {
       const AircraftEntry* entry = m_pLibrary->GetEntry(i);
       if (_stricmp(entry->type, model) == 0 && _stricmp(entry->manufacturer, manufacturer) == 0) {
         AddUnique(variations, entry->variation);
       }
     }
+    variations->SetRedraw(TRUE);
   }
   variations->SetCurSel(0);
 }

@@ -1,7 +1,16 @@
 // The aircraft folder scan: walks the folders under the simulator's aircraft
 // root and adds one entry for every complete [fltsim.N] section of their
 // aircraft.cfg files.
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <thread>
 
 #include "library/aircraft_library.h"
 #include "platform/files/files.h"
@@ -78,7 +87,52 @@ void CopyValue(char* field, const char* value) {
   std::memcpy(field, value, std::strlen(value) + 1);
 }
 
+// The panel folders of one aircraft tested so far and whether each holds a
+// panel file. A fixed number of them: once it is full, further folders are
+// tested every time they come up (which gives the same answers).
+struct PanelTests {
+  static constexpr int kSlots = 8;
+  char names[kSlots][100];  // "panel" or "panel.<value>", terminated
+  bool exists[kSlots];
+  int count = 0;
+
+  // 1 or 0 for a folder tested before, -1 for one not tested yet.
+  int Find(const char* name) const {
+    for (int i = 0; i < count; ++i) {
+      if (std::strcmp(names[i], name) == 0) return exists[i] ? 1 : 0;
+    }
+    return -1;
+  }
+  void Remember(const char* name, std::size_t length, bool found) {
+    if (count == kSlots || length >= sizeof names[0]) return;
+    std::memcpy(names[count], name, length + 1);
+    exists[count] = found;
+    ++count;
+  }
+};
+
+void AppendField(std::string& packed, const char* field) { packed.append(field, std::strlen(field) + 1); }
+
+// Copies the next field of `packed` from `at` into `field` (which the field
+// was read from, so it fits) and moves `at` past it.
+void TakeField(const std::string& packed, std::size_t& at, char* field) {
+  const std::size_t length = std::strlen(packed.c_str() + at);
+  std::memcpy(field, packed.data() + at, length + 1);
+  at += length + 1;
+}
+
 }  // namespace
+
+// The accepted sections of one aircraft folder, read ahead of the table:
+// per entry its six fields, each terminated, one after the other.
+struct CAircraftLibrary::StagedFolder {
+  char name[MAX_PATH];
+  std::string packed;
+  int entries = 0;
+  enum State { kWaiting, kReading, kRead } state = kWaiting;
+  // Staging ran out of memory: the folder is read again into the table.
+  bool unstaged = false;
+};
 
 // Everything one scan works with, owned by that scan alone: its copies of the
 // version and the simulator folder, and its working texts.
@@ -95,8 +149,11 @@ struct CAircraftLibrary::ScanState {
   char cfgFilePath[MAX_PATH] = {};
   char cfgValue[kValueSize] = {};
   char titleValue[kValueSize] = {};
-  // Where the fields of a section go once the table has no free record.
+  // Where the fields of a section go once the table has no free record, or
+  // every section's fields while the scan stages them.
   AircraftEntry overflow;
+  // When set, accepted sections are appended here instead of the table.
+  StagedFolder* staged = nullptr;
 };
 
 void CAircraftLibrary::Scan(const char* simFolder, const std::atomic<bool>* stop) {
@@ -122,20 +179,172 @@ void CAircraftLibrary::Scan(const char* simFolder, const std::atomic<bool>* stop
   std::memcpy(scan.cfgRootPath, scan.scanRootPath, sizeof scan.cfgRootPath);
   scan.rootLength = std::strlen(scan.cfgRootPath);
 
-  do {
-    if (stop != nullptr && stop->load(std::memory_order_acquire)) break;
-    // Only plain folders, or compressed ones: any other attribute skips it.
-    if (entry.dwFileAttributes != FILE_ATTRIBUTE_DIRECTORY &&
-        entry.dwFileAttributes != (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_COMPRESSED)) {
-      continue;
-    }
+  ScanFolders(scan, search, entry);
+  FindClose(search);
+}
+
+// The folders are read by two threads, this one and a helper: each takes
+// the next folder not yet taken and reads its aircraft.cfg into the folder's
+// staged entries; this thread alone copies them into the table, folder by
+// folder in the order of the enumeration, so the table and the count grow
+// exactly as a scan on one thread would make them. The enumeration itself
+// runs first on this thread, while the helper starts on the folders found.
+void CAircraftLibrary::ScanFolders(ScanState& scan, HANDLE search, WIN32_FIND_DATAA& entry) {
+  const std::atomic<bool>* stop = scan.stop;
+  std::mutex lock;
+  std::condition_variable changed;
+  std::deque<StagedFolder> folders;  // grows at the end only: references stay valid
+  std::size_t nextToRead = 0;
+  bool listed = false;  // the enumeration is over
+  bool quit = false;    // the helper is to end (stopped, table full, done)
+
+  const auto stopped = [stop] { return stop != nullptr && stop->load(std::memory_order_acquire); };
+  // Takes the next folder to read under the lock, or null when none is left
+  // (or when `wait` is false and none is there yet).
+  const auto take = [&](std::unique_lock<std::mutex>& held, bool wait) -> StagedFolder* {
+    if (wait) changed.wait(held, [&] { return quit || nextToRead < folders.size() || listed; });
+    if (quit || nextToRead == folders.size()) return nullptr;
+    StagedFolder* folder = &folders[nextToRead++];
+    folder->state = StagedFolder::kReading;
+    return folder;
+  };
+  const auto read = [this](ScanState& state, StagedFolder& folder) {
+    state.staged = &folder;
+    WIN32_FIND_DATAA data;
+    std::memcpy(data.cFileName, folder.name, sizeof data.cFileName);
     // A folder without an aircraft.cfg adds nothing: the first read of its
     // [fltsim.0] title finds no file and ends the reading. So opening the
     // file is the test for it, which spares a separate look-up (and the
     // attribute word it would build) for every folder.
-    ReadAircraftCfg(scan, entry);
+    try {
+      ReadAircraftCfg(state, data);
+    } catch (const std::bad_alloc&) {
+      folder.unstaged = true;  // read again straight into the table
+    } catch (const std::length_error&) {
+      folder.unstaged = true;
+    }
+    if (folder.unstaged) {
+      std::string().swap(folder.packed);
+      folder.entries = 0;
+    }
+  };
+  // Reads a folder the way a scan on one thread does: straight into the
+  // table, publishing each entry. It needs no memory beyond the table.
+  const auto readIntoTable = [this, &scan](const WIN32_FIND_DATAA& data) {
+    scan.staged = nullptr;
+    ReadAircraftCfg(scan, data);
+  };
+  const auto isCandidate = [](const WIN32_FIND_DATAA& data) {
+    // Only plain folders, or compressed ones: any other attribute skips it.
+    return data.dwFileAttributes == FILE_ATTRIBUTE_DIRECTORY ||
+           data.dwFileAttributes == (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_COMPRESSED);
+  };
+
+  std::thread helper;
+  try {
+    auto helperState = std::make_unique<ScanState>();
+    std::memcpy(helperState->cfgRootPath, scan.cfgRootPath, sizeof scan.cfgRootPath);
+    helperState->rootLength = scan.rootLength;
+    helperState->stop = scan.stop;
+    helper = std::thread([&, state = std::move(helperState)] {
+      std::unique_lock<std::mutex> held(lock);
+      while (StagedFolder* folder = take(held, true)) {
+        held.unlock();
+        if (!stopped()) read(*state, *folder);
+        held.lock();
+        folder->state = StagedFolder::kRead;
+        changed.notify_all();
+      }
+    });
+  } catch (const std::bad_alloc&) {
+    // No second thread: this one reads every folder itself.
+  } catch (const std::system_error&) {
+  }
+
+  // Without memory for the list of folders, the rest of the enumeration is
+  // read on this thread alone, after the folders listed so far.
+  bool listFull = false;
+  do {
+    if (stopped()) break;
+    if (!isCandidate(entry)) continue;
+    std::lock_guard<std::mutex> held(lock);
+    try {
+      folders.emplace_back();
+    } catch (const std::bad_alloc&) {
+      listFull = true;
+      break;
+    }
+    std::memcpy(folders.back().name, entry.cFileName, sizeof entry.cFileName);
+    changed.notify_all();
+  } while (FindNextFileA(search, &entry));
+  {
+    std::lock_guard<std::mutex> held(lock);
+    listed = true;
+    changed.notify_all();
+  }
+
+  // Publish in folder order, reading the next folder whenever the one due is
+  // still being read by the helper.
+  std::unique_lock<std::mutex> held(lock);
+  for (std::size_t next = 0; next < folders.size() && !scan.full && !stopped();) {
+    StagedFolder& due = folders[next];
+    if (due.state != StagedFolder::kRead) {
+      if (StagedFolder* folder = take(held, false)) {
+        held.unlock();
+        read(scan, *folder);
+        held.lock();
+        folder->state = StagedFolder::kRead;
+      } else {
+        changed.wait(held, [&] { return due.state == StagedFolder::kRead; });
+      }
+      continue;
+    }
+    held.unlock();
+    if (due.unstaged) {
+      WIN32_FIND_DATAA data;
+      std::memcpy(data.cFileName, due.name, sizeof data.cFileName);
+      readIntoTable(data);
+    } else {
+      Publish(scan, due);
+    }
+    held.lock();
+    ++next;
+  }
+  quit = true;
+  changed.notify_all();
+  held.unlock();
+  if (helper.joinable()) helper.join();
+
+  if (!listFull) return;
+  do {
+    if (stopped()) break;
+    if (isCandidate(entry)) readIntoTable(entry);
   } while (!scan.full && FindNextFileA(search, &entry));
-  FindClose(search);
+}
+
+// Copies the staged entries of `folder` into the table after the published
+// ones, raising the count after each entry's fields are all written.
+void CAircraftLibrary::Publish(ScanState& scan, StagedFolder& folder) {
+  std::size_t at = 0;
+  for (int i = 0; i < folder.entries; ++i) {
+    if (scan.count == kMaxAircraft) {
+      // No record left for an accepted section: stop adding and say so.
+      scan.full = true;
+      m_full.store(true, std::memory_order_release);
+      return;
+    }
+    AircraftEntry& e = m_entries[scan.count];
+    TakeField(folder.packed, at, e.title);
+    TakeField(folder.packed, at, e.manufacturer);
+    TakeField(folder.packed, at, e.type);
+    TakeField(folder.packed, at, e.variation);
+    TakeField(folder.packed, at, e.folder);
+    TakeField(folder.packed, at, e.panel);
+    // Release: a reader that sees the new count sees every field above.
+    ++scan.count;
+    m_count.store(scan.count, std::memory_order_release);
+  }
+  std::string().swap(folder.packed);
 }
 
 void CAircraftLibrary::ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& folder) {
@@ -152,10 +361,11 @@ void CAircraftLibrary::ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& 
   // The aircraft.cfg path fitted, so its shorter folder path fits the field too.
   static_assert(sizeof scan.cfgFilePath <= sizeof AircraftEntry::folder, "a folder path fits the field");
 
-  // The sections of one aircraft mostly share a panel folder: its panel file
-  // is tested once per aircraft folder, not once per section.
-  char testedPanelFolder[100] = "";
-  bool testedPanelExists = false;
+  // The sections of one aircraft share a few panel folders: each one's panel
+  // file is tested once per aircraft folder, not once per section. Names are
+  // compared byte for byte, as the file system may tell "panel.VC" from
+  // "panel.vc".
+  PanelTests panelTests;
 
   char section[32];
   std::memcpy(section, kSectionPrefix, sizeof kSectionPrefix);  // "fltsim." and its terminator
@@ -163,7 +373,7 @@ void CAircraftLibrary::ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& 
     // A stop request is seen between sections too: one aircraft.cfg may hold
     // many thousands of them.
     if (scan.stop != nullptr && scan.stop->load(std::memory_order_acquire)) return;
-    AircraftEntry& e = scan.count < kMaxAircraft ? m_entries[scan.count] : scan.overflow;
+    AircraftEntry& e = scan.staged == nullptr && scan.count < kMaxAircraft ? m_entries[scan.count] : scan.overflow;
     AppendDecimal(section + sizeof kSectionPrefix - 1, n);
 
     GetPrivateProfileStringA(section, "title", kMissing, scan.titleValue, kValueSize, scan.cfgFilePath);
@@ -188,17 +398,18 @@ void CAircraftLibrary::ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& 
     TextBuilder panelName{panelFolder, sizeof panelFolder};
     panelName.Add("panel");
     if (e.panel[0] != '\0' && (!panelName.Add(".") || !panelName.Add(e.panel))) continue;
-    if (testedPanelFolder[0] == '\0' || std::strcmp(testedPanelFolder, panelFolder) != 0) {
+    int panelExists = panelTests.Find(panelFolder);
+    if (panelExists < 0) {
       char panelFile[MAX_PATH];
       TextBuilder panelPath{panelFile, sizeof panelFile};
       if (!panelPath.Add(scan.cfgFilePath, folderLength) || !panelPath.Add("/") ||
           !panelPath.Add(panelFolder, panelName.length) || !panelPath.Add("/panel.cfg")) {
         continue;
       }
-      std::memcpy(testedPanelFolder, panelFolder, panelName.length + 1);
-      testedPanelExists = _access(panelFile, 0) == 0;
+      panelExists = _access(panelFile, 0) == 0 ? 1 : 0;
+      panelTests.Remember(panelFolder, panelName.length, panelExists == 1);
     }
-    if (!testedPanelExists) continue;
+    if (panelExists == 0) continue;
 
     CopyValue(e.title, scan.titleValue);
 
@@ -214,6 +425,17 @@ void CAircraftLibrary::ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& 
     if (IsMissing(scan.cfgValue)) continue;
     CopyValue(e.variation, scan.cfgValue);
 
+    if (scan.staged != nullptr) {
+      std::string& packed = scan.staged->packed;
+      AppendField(packed, e.title);
+      AppendField(packed, e.manufacturer);
+      AppendField(packed, e.type);
+      AppendField(packed, e.variation);
+      AppendField(packed, e.folder);
+      AppendField(packed, e.panel);
+      ++scan.staged->entries;
+      continue;
+    }
     if (scan.count == kMaxAircraft) {
       // No record left for an accepted section: stop adding and say so.
       scan.full = true;

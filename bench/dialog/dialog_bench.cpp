@@ -3,7 +3,7 @@
 //
 //   dialog_bench [sim-folder] [runs]
 //
-// Two libraries: the synthetic library of the scan benchmark (generated into
+// Two libraries: the realistic synthetic library of the scan benchmark (generated into
 // sim-folder unless it is there; few manufacturers), and one whose every
 // variation has a manufacturer of its own (10000 distinct list items, the
 // worst case for the manufacturer fill).
@@ -184,7 +184,7 @@ void Print(const char* name, const Figures& f, int runs) {
               Median(f.listsFilled), runs);
   std::printf("  ratio filled/scan:     best %.3f, median %.3f (aim: <= 1.5)\n", Best(f.listsFilled) / Best(f.scanAlone),
               Median(f.listsFilled) / Median(f.scanAlone));
-  std::printf("  longest event-loop stall during the scans: %.2f ms (aim: <= 50)\n", f.worstStall);
+  std::printf("  longest event-loop stall during the scans: %.2f ms (aim: <= 16, one frame)\n", f.worstStall);
   std::printf("    of which the longest StartScan call itself: %.2f ms\n", f.startScanCall);
 }
 
@@ -197,7 +197,7 @@ std::string TempFolder(const char* name) {
 
 int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  const std::string sim = argc > 1 ? argv[1] : TempFolder("gaugefit-scan-bench");
+  const std::string sim = argc > 1 ? argv[1] : TempFolder("gaugefit-scan-bench-realistic");
   const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
   if (runs < 1) {
     std::fprintf(stderr, "usage: dialog_bench [sim-folder] [runs>=1]\n");

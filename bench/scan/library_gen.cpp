@@ -1,10 +1,12 @@
 #include "bench/scan/library_gen.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -41,7 +43,8 @@ std::string Num(double v) {
   return buf;
 }
 
-std::string AircraftCfg(int index, const LibraryShape& shape, Rng& rng, std::string* panelSuffix) {
+// The first shape: every file alike in layout, [fltsim.N] sections first.
+std::string UniformCfg(int index, const LibraryShape& shape, Rng& rng, std::string* panelSuffix) {
   const std::string maker = kMakers[index % (sizeof kMakers / sizeof kMakers[0])];
   const std::string model = "M" + std::to_string(100 + index % 700);
   Cfg c;
@@ -129,6 +132,140 @@ std::string AircraftCfg(int index, const LibraryShape& shape, Rng& rng, std::str
   return c.text;
 }
 
+
+// The realistic shape: each file 20 to 30 KB in 30 to 40 sections and 400 to
+// 500 lines, as the simulators' own and add-on aircraft ship them.
+const char* const kOtherSections[] = {
+    "General",          "WEIGHT_AND_BALANCE", "flight_tuning",     "GeneralEngineData",  "piston_engine",
+    "propeller",        "Contact_Points",     "Views",             "Radios",             "airplane_geometry",
+    "Reference Speeds", "autopilot",          "LIGHTS",            "keyboard_response",  "electrical",
+    "hydraulic_system", "pneumatic_system",   "brakes",            "gear_warning_system", "direction_indicators",
+    "attitude_indicators", "turn_indicators", "exits",             "effects",            "fuel",
+    "flaps.0",          "flaps.1",            "stall_warning",     "pitot_static",       "forcefeedback",
+    "smokesystem",      "TurbineEngineData",  "jet_engine",        "fuel_dump",          "Sound",
+    "EFFECTS",          "Engine.0",           "vertical_speed_indicators", "airspeed_indicators", "altimeters"};
+constexpr int kOtherSectionCount = static_cast<int>(sizeof kOtherSections / sizeof kOtherSections[0]);
+
+const char* const kSectionSpellings[] = {"fltsim.", "FLTSIM.", "FltSim.", "fltsim."};
+const char* const kPanelValues[] = {"", "vc", "IFR", "2D", "", ""};
+
+struct Lines {
+  std::string text;
+  const char* end;
+  int count = 0;
+  void Add(const std::string& s) {
+    text += s;
+    text += end;
+    ++count;
+  }
+};
+
+// One [fltsim.N] section: its keys in one of a few orders, some values
+// quoted, a long description; without ui_variation when `dropVariation`.
+void FltsimSection(Lines& c, int index, int v, const std::string& maker, const std::string& model,
+                   const std::string& panel, bool dropVariation, Rng& rng) {
+  const std::string livery = kLiveries[(index + v) % 8];
+  const bool quote = rng.Range(0, 2) == 0;
+  const auto q = [quote](const std::string& s) { return quote ? "\"" + s + "\"" : s; };
+  c.Add("[" + std::string(kSectionSpellings[(index + v) % 4]) + std::to_string(v) + "]");
+  std::vector<std::string> keys = {
+      "title=" + maker + " " + model + " " + livery + (v > 3 ? " " + std::to_string(v) : ""),
+      "sim=" + model,
+      "model=" + std::string(v % 3 == 0 ? "" : "heavy"),
+      "panel=" + panel,
+      "sound=",
+      "texture=" + std::string(v == 0 ? "" : livery),
+      "kb_checklists=" + model + "_check",
+      "kb_reference=" + model + "_ref",
+      "atc_id=N" + std::to_string(1000 + index * 7 + v),
+      "atc_airline=" + std::string(v % 2 ? "SPEEDBIRD" : ""),
+      "atc_flight_number=" + std::to_string(rng.Range(1, 9999)),
+      "atc_heavy=0",
+      "atc_parking_types=GATE,RAMP",
+      "ui_manufacturer=" + q(maker),
+      "ui_type=" + q(model),
+      "ui_typerole=\"Commercial Airliner\"",
+      "ui_createdby=\"Add-on team " + std::to_string(index % 40) + "\"",
+      "visual_damage=1",
+      "description=A " + maker + " " + model + " in the " + livery +
+          " livery.\\n\\nRepainted and re-tuned; see the notes in the documentation folder for the panel options "
+          "and the known issues of this variation."};
+  if (!dropVariation) keys.push_back("ui_variation=" + q(livery));
+  // Most files list the title first; some list the display keys first.
+  if ((index + v) % 5 == 0) std::swap(keys[0], keys[14]);
+  if ((index + v) % 7 == 0) std::swap(keys[3], keys[keys.size() - 1]);
+  for (const std::string& k : keys) c.Add(k);
+  c.Add("");
+}
+
+std::string RealisticCfg(int index, const LibraryShape& shape, Rng& rng, std::vector<std::string>* panelFolders) {
+  const std::string maker = kMakers[index % (sizeof kMakers / sizeof kMakers[0])];
+  const std::string model = "M" + std::to_string(100 + index % 700);
+  Lines c{std::string(), index % 3 == 0 ? "\n" : "\r\n"};
+  const int variations = rng.Range(std::max(1, shape.variations - 3), shape.variations + 3);
+  const int sections = rng.Range(30, 40);
+  const int lines = rng.Range(400, 500);
+  const std::size_t bytes = static_cast<std::size_t>(rng.Range(20 * 1024, 30 * 1024));
+
+  // Panel folders: always "panel"; some aircraft also "panel.vc", "panel.IFR"
+  // or "panel.2D". A few sections name one that is not there.
+  panelFolders->assign({index % 11 == 0 ? "Panel" : "panel"});
+  for (int p = 1; p <= 3; ++p) {
+    if ((index + p) % 3 == 0) panelFolders->push_back(std::string(index % 4 == 0 ? "Panel." : "panel.") + kPanelValues[p]);
+  }
+  std::string fltsim;
+  Lines f{std::string(), c.end};
+  for (int v = 0; v < variations; ++v) {
+    std::string panel = kPanelValues[rng.Range(0, 5)];
+    // Every 13th aircraft keeps a panel value whose folder is not there in
+    // every other section.
+    if (!panel.empty() && (index % 13 != 0 || v % 2 == 1)) {
+      bool there = false;
+      for (const std::string& folder : *panelFolders) {
+        there |= folder.size() > 6 && folder.compare(6, std::string::npos, panel) == 0;
+      }
+      if (!there) panel.clear();
+    }
+    FltsimSection(f, index, v, maker, model, panel, (index + v) % 29 == 0, rng);
+  }
+
+  // The other sections share the lines and bytes left over.
+  const int otherSections = std::max(1, sections - variations);
+  const int otherLines = std::max(otherSections * 2, lines - f.count - 2);
+  const std::size_t otherBytes = bytes > f.text.size() + 200 ? bytes - f.text.size() - 200 : 4096;
+  const std::size_t lineLength = std::max<std::size_t>(12, otherBytes / static_cast<std::size_t>(otherLines));
+  Lines o{std::string(), c.end};
+  const int firstName = rng.Range(0, kOtherSectionCount - 1);
+  int left = otherLines;
+  for (int s = 0; s < otherSections; ++s) {
+    const int keys = s == otherSections - 1 ? left - 1 : std::max(1, otherLines / otherSections - 1 + rng.Range(-3, 3));
+    left -= keys + 1;
+    o.Add("[" + std::string(kOtherSections[(firstName + s) % kOtherSectionCount]) + "]");
+    for (int k = 0; k < keys; ++k) {
+      std::string line = (k % 9 == 8 ? "; " : "") + std::string("entry.") + std::to_string(k) + "=";
+      while (line.size() + 8 < lineLength) line += Num(rng.Real(-100, 100)) + ", ";
+      line += "0";
+      o.Add(line);
+    }
+    if (s % 4 == 3) o.Add("");
+  }
+
+  c.Add("// Aircraft configuration, generated for benchmarking");
+  c.Add("");
+  // The [fltsim.N] sections usually come first; some files keep them in the
+  // middle or at the end.
+  const int where = index % 20;
+  const std::size_t middle = o.text.find("\n[", o.text.size() / 2);
+  if (where < 13 || middle == std::string::npos) {
+    c.text += f.text + o.text;
+  } else if (where < 17) {
+    c.text += o.text.substr(0, middle + 1) + f.text + o.text.substr(middle + 1);
+  } else {
+    c.text += o.text + c.end + f.text;
+  }
+  return c.text;
+}
+
 bool WriteFile(const fs::path& path, const std::string& text, std::string* error) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -141,11 +278,69 @@ bool WriteFile(const fs::path& path, const std::string& text, std::string* error
 
 }  // namespace
 
+namespace {
+
+const char kPanelCfg[] = "[Window Titles]\r\nWindow00=Main Panel\r\nWindow01=Radio Stack\r\n\r\n[Window00]\r\n"
+                         "file=panel.bmp\r\nsize_mm=1024\r\nposition=7\r\nvisible=1\r\nident=MAIN_PANEL\r\n";
+
+bool MakeFolder(const fs::path& folder, std::string* error) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) *error = "cannot create " + folder.string() + ": " + ec.message();
+  return !ec;
+}
+
+bool WriteUniformAircraft(const fs::path& root, int i, const LibraryShape& shape, Rng& rng, std::string* error) {
+  char name[32];
+  std::snprintf(name, sizeof name, "Plane%04d", i);
+  const fs::path folder = root / name;
+  std::string panelSuffix;
+  const std::string cfg = UniformCfg(i, shape, rng, &panelSuffix);
+  for (const char* sub : {"panel", "model", "texture"}) {
+    if (!MakeFolder(folder / sub, error)) return false;
+  }
+  if (!panelSuffix.empty() && !MakeFolder(folder / ("panel." + panelSuffix), error)) return false;
+  if (!WriteFile(folder / "aircraft.cfg", cfg, error) || !WriteFile(folder / "panel" / "panel.cfg", kPanelCfg, error)) {
+    return false;
+  }
+  return panelSuffix.empty() || WriteFile(folder / ("panel." + panelSuffix) / "panel.cfg", kPanelCfg, error);
+}
+
+// One folder of the realistic library: most hold an aircraft, some only
+// textures of another aircraft, a few nothing at all.
+bool WriteRealisticFolder(const fs::path& root, int i, const LibraryShape& shape, Rng& rng, std::string* error) {
+  char name[48];
+  if (i % 5 == 1) {
+    std::snprintf(name, sizeof name, "%s %d Pack", kMakers[i % 14], 100 + i);
+  } else {
+    std::snprintf(name, sizeof name, i % 2 ? "plane%04d" : "Plane_%04d", i);
+  }
+  const fs::path folder = root / name;
+  if (i % 97 == 5) return MakeFolder(folder, error);  // empty
+  if (i % 41 == 7) {                                  // textures only
+    return MakeFolder(folder / "texture.Red", error) && WriteFile(folder / "texture.Red" / "fuselage.bmp", "BM", error);
+  }
+  std::vector<std::string> panelFolders;
+  const std::string cfg = RealisticCfg(i, shape, rng, &panelFolders);
+  const char* cfgName = i % 4 == 0 ? "Aircraft.cfg" : (i % 7 == 0 ? "aircraft.CFG" : "aircraft.cfg");
+  for (const char* sub : {"model", "texture", "sound"}) {
+    if (!MakeFolder(folder / sub, error)) return false;
+  }
+  for (const std::string& p : panelFolders) {
+    // Every 23rd aircraft has extra panel folders without a panel file.
+    const char* panelName = i % 23 == 0 && p != panelFolders[0] ? "panel.bmp" : (i % 9 == 0 ? "Panel.cfg" : "panel.cfg");
+    if (!MakeFolder(folder / p, error) || !WriteFile(folder / p / panelName, kPanelCfg, error)) return false;
+  }
+  return WriteFile(folder / cfgName, cfg, error);
+}
+
+}  // namespace
+
 bool EnsureLibrary(const std::string& simFolder, const LibraryShape& shape, std::string* error) {
   const fs::path root = fs::path(simFolder) / "Aircraft";
   const fs::path marker = fs::path(simFolder) / "library-shape.txt";
   const std::string shapeText = std::to_string(shape.aircraft) + " aircraft, " + std::to_string(shape.variations) +
-                                " variations, generator 1\n";
+                                " variations, " + (shape.realistic ? "realistic" : "uniform") + ", generator 3\n";
   {
     std::ifstream in(marker, std::ios::binary);
     std::stringstream ss;
@@ -157,27 +352,9 @@ bool EnsureLibrary(const std::string& simFolder, const LibraryShape& shape, std:
   fs::remove(marker, ec);
   Rng rng{12345};
   for (int i = 0; i < shape.aircraft; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Plane%04d", i);
-    const fs::path folder = root / name;
-    std::string panelSuffix;
-    const std::string cfg = AircraftCfg(i, shape, rng, &panelSuffix);
-    fs::create_directories(folder / "panel", ec);
-    fs::create_directories(folder / "model", ec);
-    fs::create_directories(folder / "texture", ec);
-    if (!panelSuffix.empty()) fs::create_directories(folder / ("panel." + panelSuffix), ec);
-    if (ec) {
-      *error = "cannot create " + folder.string() + ": " + ec.message();
-      return false;
-    }
-    const std::string panel = "[Window Titles]\r\nWindow00=Main Panel\r\nWindow01=Radio Stack\r\n\r\n[Window00]\r\n"
-                              "file=panel.bmp\r\nsize_mm=1024\r\nposition=7\r\nvisible=1\r\nident=MAIN_PANEL\r\n";
-    if (!WriteFile(folder / "aircraft.cfg", cfg, error) || !WriteFile(folder / "panel" / "panel.cfg", panel, error)) {
-      return false;
-    }
-    if (!panelSuffix.empty() && !WriteFile(folder / ("panel." + panelSuffix) / "panel.cfg", panel, error)) {
-      return false;
-    }
+    const bool ok = shape.realistic ? WriteRealisticFolder(root, i, shape, rng, error)
+                                    : WriteUniformAircraft(root, i, shape, rng, error);
+    if (!ok) return false;
   }
   return WriteFile(marker, shapeText, error);
 }

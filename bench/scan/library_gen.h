@@ -1,13 +1,17 @@
-// A synthetic aircraft library for the scan benchmark: aircraft folders with
-// realistic aircraft.cfg files (10 to 20 KB, CRLF line ends, comments, the
-// usual engineering sections, mixed-case section names) and panel folders.
+// A synthetic aircraft library for the scan benchmarks, in two shapes.
+// Realistic: aircraft.cfg files of 20 to 30 KB in 30 to 40 sections and 400
+// to 500 lines, the [fltsim.N] sections first or among the others, mixed-case
+// file, folder and section names, CRLF and LF line ends, quoted values,
+// several panel folders per aircraft, texture-only and empty folders.
+// Uniform: 10 to 20 KB files of about 17 sections, all laid out alike.
 #pragma once
 
 #include <string>
 
 struct LibraryShape {
   int aircraft = 2000;
-  int variations = 5;
+  int variations = 5;  // per aircraft; the realistic shape varies it by up to 3
+  bool realistic = true;
 };
 
 // Writes the library under `simFolder` ("<simFolder>/Aircraft/..."), or

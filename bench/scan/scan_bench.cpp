@@ -1,21 +1,32 @@
-// Times the library scan against the plain reading of the same aircraft.cfg
-// files, on a warm cache, best of N runs each.
+// Times the library scan against the floor, the plain reading of every
+// aircraft.cfg once, on a warm cache: the first scan of a new library object
+// (what the dialog does at start), and repeated scans on one library. The
+// three are interleaved run by run, and the medians are compared. Where the
+// page cache can be dropped (as root, /proc/sys/vm/drop_caches), one cold
+// scan is timed against a cold floor as well. The scan's entries are checked
+// against a straightforward reference scan before anything is timed.
 //
-//   scan_bench [sim-folder] [runs]
+//   scan_bench [--uniform] [--warm] [sim-folder] [runs]
 //
-// The synthetic library is generated into sim-folder (default: a fixed
-// folder under the temporary folder) unless it is already there.
+// The synthetic library (realistic shape; --uniform: the older, uniform
+// shape) is generated into sim-folder (default: a fixed folder under the
+// temporary folder) unless it is already there.
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "bench/scan/library_gen.h"
+#include "bench/scan/reference_scan.h"
 #include "library/aircraft_library.h"
 
 namespace {
@@ -24,20 +35,42 @@ using Clock = std::chrono::steady_clock;
 
 double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-std::string DefaultFolder() {
+std::string DefaultFolder(bool realistic) {
   const char* tmp = std::getenv("TMPDIR");
-  return std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/gaugefit-scan-bench";
+  return std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
+         (realistic ? "/gaugefit-scan-bench-realistic" : "/gaugefit-scan-bench-uniform");
+}
+
+// The aircraft.cfg of every folder of the root under its name on disk,
+// which may be spelled in any letter case; found once, before any timing.
+std::unordered_map<std::string, std::string> CfgNames(const std::string& root) {
+  std::unordered_map<std::string, std::string> names;
+  DIR* dir = ::opendir(root.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string folder = root + "/" + e->d_name;
+    DIR* sub = ::opendir(folder.c_str());
+    if (sub == nullptr) continue;
+    while (const dirent* f = ::readdir(sub)) {
+      if (strcasecmp(f->d_name, "aircraft.cfg") == 0) names[e->d_name] = f->d_name;
+    }
+    ::closedir(sub);
+  }
+  ::closedir(dir);
+  return names;
 }
 
 // The floor: list the aircraft root, then open and read every aircraft.cfg
-// whole. No scan can do less work. Returns the bytes read.
-std::size_t ReadEveryCfg(const std::string& root) {
+// whole under its known name. No scan can do less work. Returns the bytes read.
+std::size_t ReadEveryCfg(const std::string& root, const std::unordered_map<std::string, std::string>& cfgNames) {
   std::size_t total = 0;
   DIR* dir = ::opendir(root.c_str());
   if (dir == nullptr) return 0;
-  std::vector<char> buf(64 * 1024);
+  static std::vector<char> buf(64 * 1024);
   while (const dirent* e = ::readdir(dir)) {
-    const std::string path = root + "/" + e->d_name + "/aircraft.cfg";
+    const auto it = cfgNames.find(e->d_name);
+    if (it == cfgNames.end()) continue;
+    const std::string path = root + "/" + e->d_name + "/" + it->second;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) continue;
     for (;;) {
@@ -51,50 +84,110 @@ std::size_t ReadEveryCfg(const std::string& root) {
   return total;
 }
 
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Drops the page cache; false when this machine does not allow it.
+bool DropCaches() {
+  ::sync();
+  const int fd = ::open("/proc/sys/vm/drop_caches", O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::write(fd, "3", 1) == 1;
+  ::close(fd);
+  return ok;
+}
+
+double TimeFirstScan(const std::string& sim) {
+  auto lib = std::make_unique<CAircraftLibrary>();
+  lib->SetVersion(kSimFs2004);
+  const auto t0 = Clock::now();
+  lib->Scan(sim.c_str());
+  return Millis(Clock::now() - t0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string sim = argc > 1 ? argv[1] : DefaultFolder();
-  const int runs = argc > 2 ? std::atoi(argv[2]) : 9;
+  int arg = 1;
+  LibraryShape shape;
+  bool cold = true;
+  for (; arg < argc && argv[arg][0] == '-'; ++arg) {
+    if (std::strcmp(argv[arg], "--uniform") == 0) {
+      shape.realistic = false;
+    } else if (std::strcmp(argv[arg], "--warm") == 0) {
+      cold = false;  // leave the page cache alone
+    } else {
+      std::fprintf(stderr, "usage: scan_bench [--uniform] [--warm] [sim-folder] [runs>=1]\n");
+      return 2;
+    }
+  }
+  const std::string sim = arg < argc ? argv[arg++] : DefaultFolder(shape.realistic);
+  const int runs = arg < argc ? std::atoi(argv[arg++]) : 15;
   if (runs < 1) {
-    std::fprintf(stderr, "usage: scan_bench [sim-folder] [runs>=1]\n");
+    std::fprintf(stderr, "usage: scan_bench [--uniform] [--warm] [sim-folder] [runs>=1]\n");
     return 2;
   }
   std::string error;
   const auto genStart = Clock::now();
-  if (!EnsureLibrary(sim, LibraryShape{}, &error)) {
+  if (!EnsureLibrary(sim, shape, &error)) {
     std::fprintf(stderr, "scan_bench: %s\n", error.c_str());
     return 1;
   }
-  std::printf("library: %s (ready in %.0f ms)\n", sim.c_str(), Millis(Clock::now() - genStart));
+  std::printf("library: %s, %s shape (ready in %.0f ms)\n", sim.c_str(), shape.realistic ? "realistic" : "uniform",
+              Millis(Clock::now() - genStart));
 
   const std::string root = sim + "/Aircraft";
+  const auto cfgNames = CfgNames(root);
   CAircraftLibrary lib;
   lib.SetVersion(kSimFs2004);
 
-  // Warm the page cache and the code once before timing.
-  const std::size_t bytes = ReadEveryCfg(root);
+  // Warm the page cache and the code once before timing, and check the
+  // entries against the reference.
+  const std::size_t bytes = ReadEveryCfg(root, cfgNames);
   lib.Scan(sim.c_str());
+  const std::string difference = FirstDifference(ReferenceScan(sim, kMaxAircraft), LibraryEntries(lib));
+  if (!difference.empty()) {
+    std::fprintf(stderr, "scan_bench: the scan differs from the reference scan: %s\n", difference.c_str());
+    return 1;
+  }
+  std::printf("aircraft folders with an aircraft.cfg: %zu, bytes: %zu\n", cfgNames.size(), bytes);
+  std::printf("entries: %d%s, identical to the reference scan\n", lib.GetCount(), lib.IsFull() ? " (table full)" : "");
 
-  double bestRead = 1e300;
-  double bestScan = 1e300;
+  std::vector<double> floor, first, repeated;
   for (int r = 0; r < runs; ++r) {
     auto t0 = Clock::now();
-    const std::size_t n = ReadEveryCfg(root);
-    auto t1 = Clock::now();
+    const std::size_t n = ReadEveryCfg(root, cfgNames);
+    floor.push_back(Millis(Clock::now() - t0));
+    first.push_back(TimeFirstScan(sim));
+    t0 = Clock::now();
     lib.Scan(sim.c_str());
-    auto t2 = Clock::now();
+    repeated.push_back(Millis(Clock::now() - t0));
     if (n != bytes) std::fprintf(stderr, "warning: the library changed during the run\n");
-    bestRead = std::min(bestRead, Millis(t1 - t0));
-    bestScan = std::min(bestScan, Millis(t2 - t1));
   }
-  std::printf("aircraft.cfg bytes: %zu\n", bytes);
-  std::printf("entries: %d%s\n", lib.GetCount(), lib.IsFull() ? " (table full)" : "");
-  std::printf("read every aircraft.cfg (floor): %.2f ms (best of %d)\n", bestRead, runs);
-  std::printf("Scan:                            %.2f ms (best of %d)\n", bestScan, runs);
-  std::printf("ratio scan/floor: %.2f\n", bestScan / bestRead);
-  // One line to quote.
-  std::printf("floor %.1f ms, scan %.1f ms, ratio %.2f (%d entries, best of %d)\n", bestRead, bestScan,
-              bestScan / bestRead, lib.GetCount(), runs);
+  const double f = Median(floor);
+  std::printf("medians of %d interleaved runs, warm cache:\n", runs);
+  std::printf("  read every aircraft.cfg (floor): %7.2f ms (best %.2f)\n", f, *std::min_element(floor.begin(), floor.end()));
+  std::printf("  first scan of a new library:     %7.2f ms (best %.2f)  ratio %.2f\n", Median(first),
+              *std::min_element(first.begin(), first.end()), Median(first) / f);
+  std::printf("  repeated scan:                   %7.2f ms (best %.2f)  ratio %.2f\n", Median(repeated),
+              *std::min_element(repeated.begin(), repeated.end()), Median(repeated) / f);
+
+  if (!cold) {
+    std::printf("cold cache: not measured (--warm)\n");
+  } else if (DropCaches()) {
+    auto t0 = Clock::now();
+    ReadEveryCfg(root, cfgNames);
+    const double coldFloor = Millis(Clock::now() - t0);
+    DropCaches();
+    const double coldScan = TimeFirstScan(sim);
+    std::printf("cold cache, one run each:\n  floor %.2f ms, first scan %.2f ms, ratio %.2f\n", coldFloor, coldScan,
+                coldScan / coldFloor);
+  } else {
+    std::printf("cold cache: skipped, the page cache cannot be dropped here (needs root and a writable "
+                "/proc/sys/vm/drop_caches)\n");
+  }
   return 0;
 }

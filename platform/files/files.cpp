@@ -164,15 +164,17 @@ int _access(const char* path, int mode) {
   }
   try {
     // The path as spelled first: the common case costs one lstat. Only a
-    // path that is not there as spelled is looked for in other letter cases;
-    // one that could not be checked (EIO, EACCES...) fails with that errno.
+    // path that is not there as spelled is looked for in other letter cases
+    // (without testing it again); one that could not be checked (EIO,
+    // EACCES...) fails with that errno.
     struct stat st;
     std::string resolved = path;
     if (Sys().lstat(path, &st) != 0) {
       if (!IsNoSuchFileError(errno)) return -1;
       int error = 0;
-      resolved = ResolvePathCase(path, &error);
-      if (resolved == path) {
+      bool found = false;
+      resolved = ResolveMissingPathCase(path, &found, &error);
+      if (!found || resolved == path) {
         errno = error != 0 ? error : ENOENT;
         return -1;
       }

@@ -1,10 +1,12 @@
 #include "platform/files/path_case.h"
 
-#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/files/atomic_file.h"
 #include "platform/files/sys_calls.h"
@@ -12,12 +14,27 @@
 
 namespace {
 
+// One record of the getdents64 system call.
+struct linux_dirent64 {
+  std::uint64_t d_ino;
+  std::int64_t d_off;
+  unsigned short d_reclen;
+  unsigned char d_type;
+  char d_name[];
+};
+
+// Records `err` as the reason a check failed, unless it only says "no such
+// file" or a reason is recorded already.
+void NoteError(int err, int* error) {
+  if (!IsNoSuchFileError(err) && *error == 0) *error = err;
+}
+
 // Whether `path` exists; a check that failed for another reason than "no
 // such file" sets `*error` (when it is still 0).
 bool Exists(const std::string& path, int* error) {
   struct stat st;
   if (Sys().lstat(path.c_str(), &st) == 0) return true;
-  if (!IsNoSuchFileError(errno) && *error == 0) *error = errno;
+  NoteError(errno, error);
   return false;
 }
 
@@ -29,23 +46,34 @@ bool EqualNoCase(const char* a, const std::string& b) {
   return i == b.size();
 }
 
-// Finds the entry of `folder` whose name equals `name` without regard to case.
-bool FindNoCase(const std::string& folder, const std::string& name, std::string* found, int* error) {
-  DIR* dir = Sys().opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) {
-    if (!IsNoSuchFileError(errno) && *error == 0) *error = errno;
+// Finds the entry of `folder` whose name equals `name` without regard to case
+// (the smallest such name in byte order when several do). Read straight from
+// the descriptor: the C library's directory stream would ask for the folder's
+// status first, which this needs not. `opened` tells whether the folder could
+// be opened at all.
+bool FindNoCase(const std::string& folder, const std::string& name, std::string* found, int* error,
+                bool* opened) {
+  const int fd = Sys().open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  *opened = fd >= 0;
+  if (fd < 0) {
+    NoteError(errno, error);
     return false;
   }
+  alignas(8) char buffer[16384];
   bool any = false;
-  errno = 0;
-  while (const dirent* e = Sys().readdir(dir)) {
-    if (!EqualNoCase(e->d_name, name)) continue;
-    if (!any || std::strcmp(e->d_name, found->c_str()) < 0) *found = e->d_name;
-    any = true;
-    errno = 0;
+  for (;;) {
+    const ssize_t n = Sys().getdents(fd, buffer, sizeof buffer);
+    if (n < 0) NoteError(errno, error);
+    if (n <= 0) break;
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const struct linux_dirent64*>(buffer + at);
+      at += e->d_reclen;
+      if (!EqualNoCase(e->d_name, name)) continue;
+      if (!any || std::strcmp(e->d_name, found->c_str()) < 0) *found = e->d_name;
+      any = true;
+    }
   }
-  if (errno != 0 && *error == 0) *error = errno;
-  ::closedir(dir);
+  Sys().close(fd);
   return any;
 }
 
@@ -56,32 +84,78 @@ std::string ResolvePathCase(const std::string& path, int* error) {
   if (error == nullptr) error = &ignored;
   *error = 0;
   if (path.empty() || Exists(path, error)) return path;
+  if (*error != 0) return path;
+  return ResolveMissingPathCase(path, nullptr, error);
+}
 
-  std::string resolved;
-  std::size_t start = 0;
-  if (path[0] == '/') {
-    resolved = "/";
-    start = 1;
-  }
-  bool matching = true;
-  while (start <= path.size()) {
+std::string ResolveMissingPathCase(const std::string& path, bool* found, int* error) {
+  int ignored = 0;
+  if (error == nullptr) error = &ignored;
+  *error = 0;
+  if (found != nullptr) *found = false;
+  if (path.empty()) return path;
+
+  // The components and where each ends in `path`.
+  std::vector<std::size_t> ends;
+  const std::size_t first = path[0] == '/' ? 1 : 0;
+  for (std::size_t start = first;;) {
     std::size_t end = path.find('/', start);
     if (end == std::string::npos) end = path.size();
-    const std::string part = path.substr(start, end - start);
+    ends.push_back(end);
+    if (end == path.size()) break;
+    start = end + 1;
+  }
+
+  // Every prefix of an existing path exists as spelled too (the system walks
+  // each component, "." and ".." included), so the components up to the
+  // deepest existing prefix are kept as spelled. Looking for that prefix from
+  // the end usually takes one test: mostly only the last name differs.
+  const std::size_t n = ends.size();
+  if (n >= 2) {
+    // The usual case first: the folder exists as spelled and only the last
+    // name differs. Listing the folder is then the test of the folder too.
+    const std::string last = path.substr(ends[n - 2] + 1);
+    if (!last.empty() && last != "." && last != "..") {
+      const std::string folder = path.substr(0, ends[n - 2] + 1);
+      std::string name;
+      bool opened = false;
+      const bool match = FindNoCase(folder, last, &name, error, &opened);
+      if (opened) {
+        if (found != nullptr) *found = match;
+        return match ? folder + name : path;
+      }
+    }
+  }
+
+  std::size_t kept = 0;  // components kept as spelled
+  for (std::size_t i = ends.size() - 1; i > 0; --i) {
+    if (Exists(path.substr(0, ends[i - 1]), error)) {
+      kept = i;
+      break;
+    }
+  }
+
+  std::string resolved = kept > 0 ? path.substr(0, ends[kept - 1]) : path.substr(0, first);
+  bool matching = true;
+  for (std::size_t i = kept; i < ends.size(); ++i) {
+    if (i > 0) resolved += '/';
+    const std::size_t start = i == 0 ? first : ends[i - 1] + 1;
+    const std::string part = path.substr(start, ends[i] - start);
     const std::string folder = resolved;
     std::string candidate = resolved + part;
-    if (matching && !part.empty() && part != "." && part != ".." && !Exists(candidate, error)) {
-      std::string found;
-      if (FindNoCase(folder, part, &found, error)) {
-        candidate = resolved + found;
+    // The first component after the kept ones is known to be missing as spelled.
+    if (matching && !part.empty() && part != "." && part != ".." && (i == kept || !Exists(candidate, error))) {
+      std::string name;
+      bool opened = false;
+      if (FindNoCase(folder, part, &name, error, &opened)) {
+        candidate = resolved + name;
       } else {
         matching = false;
       }
     }
     resolved = candidate;
-    if (end == path.size()) break;
-    resolved += '/';
-    start = end + 1;
   }
+  // Every component found: the resolved path names an existing entry.
+  if (found != nullptr) *found = matching;
   return resolved;
 }

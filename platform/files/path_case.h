@@ -17,3 +17,8 @@
 // with EIO): the path may then exist in a case that could not be seen. It is
 // 0 otherwise.
 std::string ResolvePathCase(const std::string& path, int* error = nullptr);
+
+// The same for a `path` the caller has just found missing as spelled, which
+// spares testing it again. `found`, when given, tells whether the result
+// names an existing entry (every component was found); `error` as above.
+std::string ResolveMissingPathCase(const std::string& path, bool* found = nullptr, int* error = nullptr);

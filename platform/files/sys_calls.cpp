@@ -4,6 +4,7 @@
 #include <linux/fs.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@ int RealStat(const char* path, struct stat* st) { return ::stat(path, st); }
 int RealLstat(const char* path, struct stat* st) { return ::lstat(path, st); }
 ssize_t RealReadlink(const char* path, char* buf, std::size_t size) { return ::readlink(path, buf, size); }
 int RealGetFlags(int fd, int* flags) { return ::ioctl(fd, FS_IOC_GETFLAGS, flags); }
+ssize_t RealGetdents(int fd, void* buf, std::size_t size) { return ::syscall(SYS_getdents64, fd, buf, size); }
 
 SysCalls RealCalls() {
   SysCalls c{};
@@ -44,6 +46,7 @@ SysCalls RealCalls() {
   c.fsetxattr = ::fsetxattr;
   c.opendir = ::opendir;
   c.readdir = ::readdir;
+  c.getdents = RealGetdents;
   c.kill = ::kill;
   return c;
 }

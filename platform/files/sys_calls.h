@@ -39,6 +39,9 @@ struct SysCalls {
   DIR* (*opendir)(const char* path);
   // Null at the end of the folder, or with errno set on failure.
   dirent* (*readdir)(DIR* dir);
+  // getdents64 on an open folder: bytes of records read, 0 at the end, -1
+  // with errno on failure.
+  ssize_t (*getdents)(int fd, void* buf, std::size_t size);
   // kill(pid, 0): whether a process still exists.
   int (*kill)(pid_t pid, int sig);
 };

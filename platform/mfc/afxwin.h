@@ -267,6 +267,10 @@ class CComboBox : public CWnd {
   // else CB_ERR.
   int FindStringExact(int startAfter, const char* text) const;
   void ResetContent();
+  // WM_SETREDRAW: with FALSE, the items added from then on are drawn at once
+  // when TRUE comes, instead of one by one; every result above stays as it
+  // would be. Filling a long list between the two is much faster.
+  void SetRedraw(BOOL redraw = TRUE);
 };
 
 class CDataExchange {

@@ -156,7 +156,7 @@ int CComboBox::GetCount() const {
 int CComboBox::GetCurSel() const {
   int index = CB_ERR;
   RunOnUiThread([&](QWidget* widget) {
-    if (auto* combo = ComboOf(widget)) index = combo->currentIndex() >= 0 ? combo->currentIndex() : CB_ERR;
+    if (auto* combo = ComboOf(widget)) index = combo->Selected() >= 0 ? combo->Selected() : CB_ERR;
   });
   return index;
 }
@@ -167,10 +167,10 @@ int CComboBox::SetCurSel(int index) {
     auto* combo = ComboOf(widget);
     if (combo == nullptr) return;
     if (index >= 0 && index < combo->ItemCount()) {
-      combo->setCurrentIndex(index);
+      combo->Select(index);
       result = index;
     } else {
-      combo->setCurrentIndex(-1);
+      combo->Select(-1);
     }
   });
   return result;
@@ -224,5 +224,17 @@ int CComboBox::FindStringExact(int startAfter, const char* text) const {
 void CComboBox::ResetContent() {
   RunOnUiThread([](QWidget* widget) {
     if (auto* combo = ComboOf(widget)) combo->Reset();
+  });
+}
+
+void CComboBox::SetRedraw(BOOL redraw) {
+  RunOnUiThread([redraw](QWidget* widget) {
+    auto* combo = ComboOf(widget);
+    if (combo == nullptr) return;
+    if (redraw) {
+      combo->EndBatch();
+    } else {
+      combo->BeginBatch();
+    }
   });
 }

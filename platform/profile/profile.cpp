@@ -178,6 +178,10 @@ FileResult WritePrivateProfileStrings(const char* path, const ProfileWrite* writ
 
 std::size_t ProfileParseCountForThisThread() { return ProfileParseCounter(); }
 
+std::size_t ProfileParseCountForAllThreads() {
+  return ProfileParseCounterOfAllThreads().load(std::memory_order_relaxed);
+}
+
 std::size_t ProfileLookupStepCountForThisThread() { return ProfileLookupStepCounter(); }
 
 ProfileSnapshotScope::ProfileSnapshotScope() { EnterProfileSnapshot(); }

@@ -77,6 +77,8 @@ FileResult WritePrivateProfileStrings(const char* path, const ProfileWrite* writ
 // Number of times this thread has parsed profile text (a file read from disk
 // or edited by a write). For tests that check the per-thread cache.
 std::size_t ProfileParseCountForThisThread();
+// The same for every thread of the process together: the scan parses on two.
+std::size_t ProfileParseCountForAllThreads();
 // Number of steps this thread's section and key look-ups have taken: index
 // slots visited (building the indexes too) and key lines compared. For tests
 // that check a look-up stays cheap whatever names a file holds.

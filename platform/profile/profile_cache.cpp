@@ -159,9 +159,12 @@ ProfileLoad LoadProfile(const char* path, bool wantPath) {
       break;
     }
     if (!found && IsNoSuchFileError(error)) {
-      resolved = ResolvePathCase(path, &error);
-      if (error == 0 && resolved != path) {
-        found = Sys().stat(resolved.c_str(), &st) == 0;
+      // Not there as spelled, so the resolution need not test it again.
+      bool exists = false;
+      resolved = ResolveMissingPathCase(path, &exists, &error);
+      if (error == 0 && exists && resolved != path) {
+        // In a snapshot the file is opened at once, as above.
+        found = inSnapshot ? OpenAndStat(resolved.c_str(), &file.fd, &st) : Sys().stat(resolved.c_str(), &st) == 0;
         if (!found) error = errno;
       }
     }

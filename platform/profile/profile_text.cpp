@@ -1,5 +1,6 @@
 #include "platform/profile/profile_text.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -255,6 +256,11 @@ std::size_t& ProfileParseCounter() {
   return count;
 }
 
+std::atomic<std::size_t>& ProfileParseCounterOfAllThreads() {
+  static std::atomic<std::size_t> count{0};
+  return count;
+}
+
 std::size_t& ProfileLookupStepCounter() {
   thread_local std::size_t count = 0;
   return count;
@@ -307,6 +313,7 @@ std::string EncodeProfileText(const ProfileText& doc) {
 
 void ParseProfileText(ProfileText* doc) {
   ++ProfileParseCounter();
+  ProfileParseCounterOfAllThreads().fetch_add(1, std::memory_order_relaxed);
   doc->sections.clear();
   doc->keys.clear();
   doc->keyTables.clear();

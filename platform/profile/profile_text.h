@@ -6,6 +6,7 @@
 // lookups compare names in place.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -117,8 +118,10 @@ const ProfileKey* FindProfileKey(ProfileText& doc, ProfileSection& section, std:
 // A key's value as a read returns it: one pair of matching quotes removed.
 std::string_view ProfileValue(const ProfileText& doc, const ProfileKey& key);
 
-// Number of parses this thread has made (diagnostics for tests).
+// Number of parses this thread has made, and all threads together
+// (diagnostics for tests).
 std::size_t& ProfileParseCounter();
+std::atomic<std::size_t>& ProfileParseCounterOfAllThreads();
 // Steps taken by this thread's look-ups: index slots visited, building the
 // indexes too, and key lines compared (diagnostics for tests: it shows a
 // look-up's cost does not grow with the number of sections or keys).

@@ -14,6 +14,7 @@
 
 #include "library/aircraft_library.h"
 #include "platform/files/files.h"
+#include "platform/files/sys_calls.h"
 #include "platform/profile/profile.h"
 #include "tests/support/temp_dir.h"
 
@@ -286,9 +287,16 @@ TEST_F(ScanTest, StopEndsTheScanBetweenFolders) {
   EXPECT_EQ(lib.GetCount(), 1);
 }
 
+// The stop request of StopIsSeenInsideALargeAircraftCfg is made from inside
+// the scan: by the file layer, on its Nth look-up of a path.
+std::atomic<bool>* g_stopOnLookup = nullptr;
+std::atomic<int> g_lookups{0};
+SysCalls g_realCalls;
+constexpr int kStopOnLookup = 100;
+
 TEST_F(ScanTest, StopIsSeenInsideALargeAircraftCfg) {
   // One complete section, then 50,000 whose panel folders do not exist (each
-  // costs a look-up on disk), then a last complete one.
+  // costs look-ups on disk), then a last complete one.
   constexpr int kSections = 50000;
   std::string cfg = Section(0, "first");
   for (int n = 1; n <= kSections; ++n) {
@@ -296,13 +304,29 @@ TEST_F(ScanTest, StopIsSeenInsideALargeAircraftCfg) {
   }
   cfg += Section(kSections + 1, "last");
   Aircraft("Big", cfg);
+
+  // The stop is asked for while the big file is being read: at the 100th
+  // look-up of a path, well inside its 50,000 panel tests.
   std::atomic<bool> stop{false};
+  g_stopOnLookup = &stop;
+  g_lookups = 0;
+  g_realCalls = Sys();
+  SysCalls calls = g_realCalls;
+  calls.lstat = [](const char* path, struct stat* st) {
+    if (++g_lookups == kStopOnLookup) g_stopOnLookup->store(true, std::memory_order_release);
+    return g_realCalls.lstat(path, st);
+  };
+  SwapSysCalls(calls);
   std::thread scanner([&] { lib.Scan(sim.c_str(), &stop); });
-  while (lib.GetCount() == 0) std::this_thread::yield();
-  stop = true;
   scanner.join();
-  // The scan ended inside the file: the last section was never read.
-  EXPECT_EQ(Titles(lib), std::vector<std::string>{"first"});
+  SwapSysCalls(g_realCalls);
+
+  ASSERT_TRUE(stop.load());
+  // The scan ended inside the file: soon after the request, and the last
+  // section was never read.
+  EXPECT_LT(g_lookups.load(), 10 * kStopOnLookup);
+  const std::vector<std::string> titles = Titles(lib);
+  EXPECT_EQ(std::count(titles.begin(), titles.end(), "last"), 0);
 }
 
 TEST_F(ScanTest, PanelValuesThatCannotBeKeptOrPointElsewhereRefuseTheSection) {
@@ -387,10 +411,10 @@ TEST_F(ScanTest, EachAircraftCfgIsParsedOnce) {
     Aircraft("A" + std::to_string(i), Section(0, "x") + Section(1, "y") + Section(2, "z") +
                                           "[fltsim.3]\ntitle=w\npanel=missing\nui_manufacturer=M\n");
   }
-  const std::size_t before = ProfileParseCountForThisThread();
+  const std::size_t before = ProfileParseCountForAllThreads();
   lib.Scan(sim.c_str());
   EXPECT_EQ(lib.GetCount(), 15);
-  EXPECT_EQ(ProfileParseCountForThisThread() - before, 5u);
+  EXPECT_EQ(ProfileParseCountForAllThreads() - before, 5u);
 }
 
 TEST_F(ScanTest, AReaderDuringTheScanSeesOnlyCompleteEntries) {

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "tests/mfc/test_dialog.h"
 
@@ -201,6 +205,74 @@ TEST(Controls, OnlyTheUsersSelectionNotifies) {
     EXPECT_EQ(dialog.m_sorted.EnableWindow(TRUE), TRUE);
   });
   EXPECT_EQ(dialog.calls, (std::vector<std::string>{"sorted", "destroy"}));
+}
+
+// Long lists are kept in blocks; every result must be what one plain sorted
+// list gives, also for the adds between SetRedraw(FALSE) and SetRedraw(TRUE).
+TEST(Controls, LongListsAndBatchedAddsGiveThePlainSortedResults) {
+  TestDialog dialog;
+  RunDialog(dialog, [&] {
+    CComboBox& list = dialog.m_sorted;
+    // A fixed shuffle of 3000 texts, some equal but for case, added half in
+    // single adds and half in one batch.
+    std::vector<std::string> texts;
+    for (int i = 0; i < 3000; ++i) {
+      const int n = (i * 7919) % 3000;
+      texts.push_back((n % 3 == 0 ? "Maker " : "maker ") + std::to_string(n / 2));
+    }
+    std::vector<std::string> expected;
+    const auto folded = [](std::string s) {
+      for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      return s;
+    };
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      if (i == 1500) {
+        list.SetCurSel(list.FindStringExact(-1, texts[7].c_str()));
+        list.SetRedraw(FALSE);
+      }
+      // Each new text goes after the texts that are equal to it but for case.
+      const auto at = std::upper_bound(expected.begin(), expected.end(), texts[i],
+                                       [&](const std::string& a, const std::string& b) { return folded(a) < folded(b); });
+      const int index = static_cast<int>(at - expected.begin());
+      expected.insert(at, texts[i]);
+      ASSERT_EQ(list.AddString(texts[i].c_str()), index) << texts[i];
+      // The first of the equal texts is found, whatever the case asked.
+      const auto first = std::lower_bound(expected.begin(), expected.end(), texts[i],
+                                          [&](const std::string& a, const std::string& b) { return folded(a) < folded(b); });
+      ASSERT_EQ(list.FindStringExact(-1, folded(texts[i]).c_str()), static_cast<int>(first - expected.begin()));
+    }
+    list.SetRedraw(TRUE);
+    EXPECT_EQ(Items(list), expected);
+    EXPECT_EQ(list.FindStringExact(-1, "maker 99999"), CB_ERR);
+    // The item selected before the batch is still the one selected.
+    char selected[256] = "";
+    list.GetLBText(list.GetCurSel(), selected);
+    EXPECT_EQ(folded(selected), folded(texts[7]));
+
+    // A batch into an empty list leaves nothing selected, and emptying a long
+    // list inside a batch empties it.
+    list.ResetContent();
+    list.SetRedraw(FALSE);
+    for (int i = 0; i < 1000; ++i) list.AddString(std::to_string(i).c_str());
+    EXPECT_EQ(list.GetCount(), 1000);
+    list.ResetContent();
+    list.AddString("only");
+    list.SetRedraw(TRUE);
+    EXPECT_EQ(Items(list), std::vector<std::string>{"only"});
+    EXPECT_EQ(list.GetCurSel(), CB_ERR);
+    // A selection asked for in a batch holds once it ends.
+    list.SetRedraw(FALSE);
+    list.AddString("first");
+    EXPECT_EQ(list.SetCurSel(1), 1);
+    list.AddString("a");
+    list.SetRedraw(TRUE);
+    EXPECT_EQ(list.GetCurSel(), 2);
+    auto* combo = static_cast<QComboBox*>(ControlWidget(dialog, IDC_T_SORTED));
+    EXPECT_EQ(combo->currentText(), QString("only"));
+    EXPECT_EQ(combo->count(), 3);
+  });
+  // No selection set by the program notified.
+  EXPECT_EQ(dialog.calls, (std::vector<std::string>{"destroy"}));
 }
 
 TEST(Controls, ControlsAreUnboundOnceTheDialogEnds) {

@@ -69,6 +69,9 @@ SysCalls CountingCalls() {
   };
   c.opendir = [](const char* p) -> DIR* { return Hit(SysCallKind::kOpenDir) ? nullptr : Real().opendir(p); };
   c.readdir = [](DIR* d) -> dirent* { return Hit(SysCallKind::kReadDir) ? nullptr : Real().readdir(d); };
+  c.getdents = [](int fd, void* b, std::size_t n) -> ssize_t {
+    return Hit(SysCallKind::kGetdents) ? -1 : Real().getdents(fd, b, n);
+  };
   c.kill = [](pid_t pid, int sig) { return Hit(SysCallKind::kKill) ? -1 : Real().kill(pid, sig); };
   return c;
 }
@@ -79,7 +82,7 @@ const char* SysCallName(SysCallKind kind) {
   static const char* const kNames[] = {"open",    "close",  "read",     "write",     "fstat",       "stat",
                                        "lstat",   "readlink", "fsync",  "fsyncFolder", "rename",    "link",
                                        "unlink",  "fchmod", "fchown",   "getFlags",  "access",      "llistxattr",
-                                       "lgetxattr", "fsetxattr", "opendir", "readdir", "kill"};
+                                       "lgetxattr", "fsetxattr", "opendir", "readdir", "getdents", "kill"};
   static_assert(sizeof kNames / sizeof kNames[0] == static_cast<int>(SysCallKind::kCount), "a name per kind");
   return kNames[static_cast<int>(kind)];
 }

@@ -29,6 +29,7 @@ enum class SysCallKind {
   kSetXattr,
   kOpenDir,
   kReadDir,
+  kGetdents,
   kKill,
   kCount
 };
