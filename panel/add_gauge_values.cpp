@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/path_sep.h"
 #include "platform/text.h"
 
 const char* const kSelectAircraftText = "Please select an aircraft.";
@@ -37,7 +38,7 @@ bool BuildPanelPath(const AircraftEntry& entry, char (&path)[MAX_PATH]) {
   const bool folderFits = entry.panel[0] == '\0'
                               ? FormatFits(panelFolder, sizeof panelFolder, "%s", "panel")
                               : FormatFits(panelFolder, sizeof panelFolder, "panel.%s", entry.panel);
-  return folderFits && FormatFits(path, sizeof path, "%s/%s/panel.cfg", entry.folder, panelFolder);
+  return folderFits && FormatFits(path, sizeof path, "%s" PATH_SEP "%s" PATH_SEP "panel.cfg", entry.folder, panelFolder);
 }
 
 bool ReadPercent(const char* text, int* percent) {
