@@ -117,8 +117,12 @@ int CComboBox::GetCurSel() const {
 
 int CComboBox::SetCurSel(int index) {
   int result = CB_ERR;
-  RunOnUiThread(
-      [&](HWND window) { result = static_cast<int>(SendMessageA(window, CB_SETCURSEL, IndexParam(index), 0)); });
+  RunOnUiThread([&](HWND window) {
+    // An index out of range leaves nothing selected, as -1 does.
+    const auto count = static_cast<int>(SendMessageA(window, CB_GETCOUNT, 0, 0));
+    const int wanted = index >= 0 && index < count ? index : -1;
+    result = static_cast<int>(SendMessageA(window, CB_SETCURSEL, IndexParam(wanted), 0));
+  });
   return result;
 }
 
