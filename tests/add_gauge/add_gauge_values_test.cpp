@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/path_sep.h"
+#include "tests/support/env.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -91,10 +93,10 @@ TEST(BuildPanelPath, UsesThePanelFolderOfTheEntryAndRefusesWhatDoesNotFit) {
   char path[MAX_PATH];
   SetEntry(&e, "m", "t", "v", "/sim/Aircraft/c172", "");
   ASSERT_TRUE(BuildPanelPath(e, path));
-  EXPECT_STREQ(path, "/sim/Aircraft/c172/panel/panel.cfg");
+  EXPECT_STREQ(path, "/sim/Aircraft/c172" PATH_SEP "panel" PATH_SEP "panel.cfg");
   SetEntry(&e, "m", "t", "v", "/sim/Aircraft/c172", "ga");
   ASSERT_TRUE(BuildPanelPath(e, path));
-  EXPECT_STREQ(path, "/sim/Aircraft/c172/panel.ga/panel.cfg");
+  EXPECT_STREQ(path, "/sim/Aircraft/c172" PATH_SEP "panel.ga" PATH_SEP "panel.cfg");
   // A folder of 250 characters leaves no room for "/panel/panel.cfg".
   SetEntry(&e, "m", "t", "v", std::string(250, 'f').c_str(), "");
   EXPECT_FALSE(BuildPanelPath(e, path));
@@ -115,8 +117,9 @@ TEST(FindAircraftEntry, TakesTheFirstEntryThatMatchesWithoutRegardToAsciiCase) {
   aircraft("b", "Generic", "Trainer", "Red");  // same texts in another folder
   aircraft("c", "Soci\xe9t\xe9", "Jet", "Blue");
   CAircraftLibrary library;
-  // Settings go to the test's own folder, never to the user's.
-  ::setenv("XDG_CONFIG_HOME", (sim / "config").c_str(), 1);
+  // Settings go to the test's own folder, never to the user's (on Windows
+  // the tests run in a throwaway Wine prefix).
+  SetEnvVar("XDG_CONFIG_HOME", sim / "config");
   library.SelectVersion(kSimFsx);
   library.Scan(sim.path().c_str());
   ASSERT_EQ(library.GetCount(), 3);

@@ -170,6 +170,15 @@ class BackupFailure : public WindowSlot {
 TEST_F(BackupFailure, ReadOnlyBackupFile) {
   dir.Write("Aircraft/B737/panel/panel.bak", "older backup\r\n");
   ASSERT_EQ(::chmod(backup.c_str(), 0444), 0);
+#ifdef _WIN32
+  // Wine run by root lets a write through the read-only attribute, and so
+  // does its CopyFileA; Windows itself refuses it.
+  const HANDLE probe = ::CreateFileA(backup.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(probe);
+    GTEST_SKIP() << "this system writes through the read-only attribute";
+  }
+#endif
   EXPECT_EQ(library.PrepareWindowSlot(panel.c_str(), "Nimbex"), kSlotBackupFailed);
   EXPECT_TRUE(Stamp(panel) == before);
   EXPECT_EQ(ReadFileOrFail(backup), "older backup\r\n");
@@ -182,6 +191,7 @@ TEST_F(BackupFailure, BackupPathIsAFolder) {
   EXPECT_TRUE(ListDir(backup).empty());
 }
 
+#ifndef _WIN32
 TEST_F(BackupFailure, DiskFullWhileCopying) {
   dir.Write("Aircraft/B737/panel/panel.bak", "old\r\n");
   // The copy may not grow past 10 bytes: the backup cannot be written whole.
@@ -194,6 +204,8 @@ TEST_F(BackupFailure, DiskFullWhileCopying) {
   EXPECT_EQ(ListDir(dir / "Aircraft/B737/panel"), (std::vector<std::string>{"panel.bak", "panel.cfg"}));
 }
 
+#endif
+
 TEST_F(BackupFailure, PathWhoseBackupNameCannotBeBuilt) {
   // 259 characters fit a path buffer with its terminator; 260 do not, so
   // the backup path would have to be cut.
@@ -201,7 +213,12 @@ TEST_F(BackupFailure, PathWhoseBackupNameCannotBeBuilt) {
   while (dir.path().size() + 1 + folder.size() + 1 + 9 < 260) folder += "/deeper";
   const std::string longPanel = dir.Write(folder + "/panel.cfg", text);
   ASSERT_GE(longPanel.size(), 260u);
+#ifdef _WIN32
+  // Windows' 8-bit file functions reach no path that long: no panel file.
+  EXPECT_EQ(library.PrepareWindowSlot(longPanel.c_str(), "Nimbex"), kSlotNoPanelFile);
+#else
   EXPECT_EQ(library.PrepareWindowSlot(longPanel.c_str(), "Nimbex"), kSlotBackupFailed);
+#endif
   EXPECT_EQ(ListDir(dir / folder), std::vector<std::string>{"panel.cfg"});
 
   // A panel path of two characters has no three to replace.
