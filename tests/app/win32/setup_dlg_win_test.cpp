@@ -1,14 +1,8 @@
 // The main dialog on the system's own dialog: every control of the template
 // made by the system in place, the first state, and the restored simulator
 // scanned. The settings file is the real one in %APPDATA%.
-#include <shlobj.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 
 #include "app/resource.h"
@@ -16,6 +10,7 @@
 #include "app/setup_resources.h"
 #include "tests/mfc/test_dialog.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/win_settings.h"
 
 namespace {
 
@@ -66,38 +61,17 @@ std::string ClassOf(HWND window) {
   return name;
 }
 
-std::string SettingsPath() {
-  char folder[MAX_PATH];
-  if (FAILED(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder))) return "";
-  return std::string(folder) + "\\Gaugefit.cfg";
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The user's own settings file, set aside for each test and put back after.
+// No settings file when a test starts (the user's own is put back after),
+// and message boxes recorded instead of shown.
 class SetupDlgTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(m_settings.empty());
-    m_saved = ReadAll(m_settings);
-    m_had = GetFileAttributesA(m_settings.c_str()) != INVALID_FILE_ATTRIBUTES;
-    DeleteFileA(m_settings.c_str());
+    ASSERT_FALSE(m_settings.path().empty());
     AfxSetMessageBoxObserver([this](const MessageBoxRecord& box) { m_boxes.push_back(box.text); });
   }
-  void TearDown() override {
-    AfxSetMessageBoxObserver(nullptr);
-    DeleteFileA(m_settings.c_str());
-    if (m_had) std::ofstream(m_settings, std::ios::binary) << m_saved;
-  }
+  void TearDown() override { AfxSetMessageBoxObserver(nullptr); }
 
-  const std::string m_settings = SettingsPath();
-  std::string m_saved;
-  bool m_had = false;
+  SettingsFileAside m_settings;
   std::vector<std::string> m_boxes;
 };
 
@@ -186,7 +160,7 @@ TEST_F(SetupDlgTest, FirstStateWithoutSettings) {
     dialog.SendNotification(AfxSig::BnClicked, IDC_P3D);
     EXPECT_EQ(dialog.m_p3d.GetCheck(), BST_UNCHECKED);
   });
-  EXPECT_NE(ReadAll(m_settings).find("LastUsedVer=fs9"), std::string::npos);
+  EXPECT_NE(m_settings.Read().find("LastUsedVer=fs9"), std::string::npos);
   EXPECT_TRUE(m_boxes.empty());
 }
 
@@ -196,7 +170,7 @@ TEST_F(SetupDlgTest, RecordedFsxIsRestoredShownAndScanned) {
   dir.Write("FSX Sim/SimObjects/Airplanes/Test Jet/aircraft.cfg",
             "[fltsim.0]\r\ntitle=Test Jet\r\nui_manufacturer=Tester\r\nui_type=TJ-1\r\nui_variation=Blue\r\n");
   dir.Write("FSX Sim/SimObjects/Airplanes/Test Jet/panel/panel.cfg", "[Window Titles]\r\n");
-  std::ofstream(m_settings, std::ios::binary) << "[GENERAL]\r\nLastUsedVer=FSX\r\nFSXDir=" << sim << "\r\n";
+  m_settings.Write("[GENERAL]\r\nLastUsedVer=FSX\r\nFSXDir=" + sim + "\r\n");
   TestSetupDlg dialog;
   RunDialog(dialog, [&] {
     EXPECT_EQ(dialog.m_fsx.GetCheck(), BST_CHECKED);
@@ -208,5 +182,5 @@ TEST_F(SetupDlgTest, RecordedFsxIsRestoredShownAndScanned) {
     EXPECT_EQ(Selected(dialog.m_variation), "Blue");
     EXPECT_EQ(Text(dialog.m_status), "");
   });
-  EXPECT_NE(ReadAll(m_settings).find("LastUsedVer=FSX"), std::string::npos);
+  EXPECT_NE(m_settings.Read().find("LastUsedVer=FSX"), std::string::npos);
 }

@@ -4,8 +4,6 @@
 // the program's dialog from outside, through the messages of its controls,
 // as a user's clicks and picks would: FSX fills the lists, the Kestrel 172
 // gets the gauge window, and the report box shows the exact text.
-#include <shlobj.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,7 +14,9 @@
 #include <vector>
 
 #include "app/resource.h"
+#include "platform/win_types.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/win_settings.h"
 
 namespace {
 
@@ -121,12 +121,6 @@ bool Pick(HWND dialog, int id, const std::string& text) {
   return false;
 }
 
-std::string SettingsPath() {
-  char folder[MAX_PATH];
-  if (FAILED(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder))) return "";
-  return std::string(folder) + "\\Gaugefit.cfg";
-}
-
 // The demo panel of the Kestrel 172 after the gauge was added as its fifth window.
 std::string Kestrel172WithNimbex(const std::string& before) {
   const std::string lastTitle = "Window03=Throttle Quadrant\r\n";
@@ -151,16 +145,9 @@ std::string Kestrel172WithNimbex(const std::string& before) {
 // view. Both are put back as they were when the test ends.
 class FreshFsxUser : public testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(m_settings.empty());
-    m_hadSettings = GetFileAttributesA(m_settings.c_str()) != INVALID_FILE_ATTRIBUTES;
-    m_savedSettings = ReadAll(m_settings);
-    DeleteFileA(m_settings.c_str());
-  }
+  void SetUp() override { ASSERT_FALSE(m_settings.path().empty()); }
   void TearDown() override {
     RegDeleteKeyExA(HKEY_LOCAL_MACHINE, kFsxKey, KEY_WOW64_32KEY, 0);
-    DeleteFileA(m_settings.c_str());
-    if (m_hadSettings) std::ofstream(m_settings, std::ios::binary) << m_savedSettings;
     if (m_process.hProcess != nullptr) {
       if (WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(m_process.hProcess, 99);
       CloseHandle(m_process.hProcess);
@@ -203,9 +190,7 @@ class FreshFsxUser : public testing::Test {
         << program << ": error " << GetLastError();
   }
 
-  const std::string m_settings = SettingsPath();
-  std::string m_savedSettings;
-  bool m_hadSettings = false;
+  SettingsFileAside m_settings;
   PROCESS_INFORMATION m_process{};
 };
 
@@ -264,7 +249,7 @@ TEST_F(FreshFsxUser, GaugefitFillsTheListsAndAddsTheWindowWithTheReport) {
   DWORD status = 1;
   GetExitCodeProcess(m_process.hProcess, &status);
   EXPECT_EQ(status, 0u);
-  EXPECT_NE(ReadAll(m_settings).find("LastUsedVer=FSX"), std::string::npos);
+  EXPECT_NE(m_settings.Read().find("LastUsedVer=FSX"), std::string::npos);
 }
 
 }  // namespace
