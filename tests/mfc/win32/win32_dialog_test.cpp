@@ -32,13 +32,14 @@ std::vector<std::string> Items(const CComboBox& list) {
   return items;
 }
 
-// A key as the user presses it on the control with the focus: down and up,
-// through the dialog's message loop.
-void PressKey(WPARAM key) {
-  const HWND focus = GetFocus();
-  ASSERT_NE(focus, nullptr);
-  PostMessageA(focus, WM_KEYDOWN, key, 1);
-  PostMessageA(focus, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+// A key as the user presses it, down and up, through the system's input
+// queue to the control with the focus and the dialog's message loop.
+void PressKey(WORD key) {
+  INPUT keys[2] = {};
+  keys[0].type = keys[1].type = INPUT_KEYBOARD;
+  keys[0].ki.wVk = keys[1].ki.wVk = key;
+  keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  ASSERT_EQ(SendInput(2, keys, sizeof(INPUT)), 2u);
   ProcessPendingEvents();
 }
 
@@ -215,13 +216,12 @@ TEST(Win32Dialog, TheSystemHandlesTheKeys) {
     EXPECT_EQ(dialog.calls, (std::vector<std::string>{"OnCancel", "destroy"}));
   }
   {
-    // The close box is the Cancel command; help (F1) reaches the map's
-    // ID_HELP entry and changes nothing else.
+    // F1 reaches the map's ID_HELP entry and changes nothing else; the
+    // close box is the Cancel command.
     TestDialog dialog;
     const INT_PTR result = RunDialog(dialog, [&] {
-      HELPINFO help{};
-      help.cbSize = sizeof help;
-      SendMessageA(dialog.GetSafeHwnd(), WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+      dialog.m_edit.SetFocus();
+      PressKey(VK_F1);
       EXPECT_EQ(dialog.calls, std::vector<std::string>{"help"});
       CloseWithCloseBox(dialog);
     });
