@@ -1,7 +1,8 @@
-// The add command of the real main dialog on Windows: the report names the
-// panel file by its Windows path, and a panel that cannot be backed up or
-// replaced (read-only attribute, held open by another program) is reported
-// and keeps every byte.
+// The commands of the real main dialog on Windows: the add command's report
+// names the panel file by its Windows path, and a panel that cannot be
+// backed up or replaced (read-only attribute, held open by another program)
+// is reported and keeps every byte; "Change..." opens the shell's own
+// folder browser.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,11 +14,14 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/win_settings.h"
 
+#include <objbase.h>
+
 namespace {
 
 class TestSetupDlg : public CSetupDlg {
  public:
   using CSetupDlg::m_height;
+  using CSetupDlg::m_location;
   using CSetupDlg::m_manufacturer;
   using CSetupDlg::m_model;
   using CSetupDlg::m_status;
@@ -174,6 +178,69 @@ TEST_F(AddGaugeOnWindows, WithoutAnAircraftOrWithBadSizesNothingIsWritten) {
   });
   EXPECT_EQ(ReadFileOrFail(panel), kPanel);
   EXPECT_EQ(GetFileAttributesA(BackupOf(panel).c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// What the folder browser showed when it opened; it is then cancelled.
+struct BrowserSeen {
+  HWND mainDialog = nullptr;
+  bool opened = false;
+  bool titleShown = false;
+  bool hasEditField = false;
+  bool newFolderButtonShown = false;
+};
+BrowserSeen* g_browser = nullptr;
+
+BOOL CALLBACK LookAtChild(HWND child, LPARAM) {
+  char name[32] = "";
+  char text[128] = "";
+  GetClassNameA(child, name, sizeof name);
+  GetWindowTextA(child, text, sizeof text);
+  const std::string caption = text;
+  if (caption == "Select FSX installation folder") g_browser->titleShown = true;
+  if (std::string(name) == "Edit" && IsWindowVisible(child)) g_browser->hasEditField = true;
+  if (std::string(name) == "Button" && IsWindowVisible(child) && caption.find("New Folder") != std::string::npos) {
+    g_browser->newFolderButtonShown = true;
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK CancelBrowser(HWND window, LPARAM) {
+  char name[32] = "";
+  GetClassNameA(window, name, sizeof name);
+  if (window == g_browser->mainDialog || std::string(name) != "#32770" || !IsWindowVisible(window)) return TRUE;
+  g_browser->opened = true;
+  EnumChildWindows(window, LookAtChild, 0);
+  PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+  return FALSE;
+}
+
+TEST_F(AddGaugeOnWindows, ChangeOpensTheShellsFolderBrowserAndCancelChangesNothing) {
+  // As the program's start does: the browser's newer layout needs COM.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  TestSetupDlg dialog;
+  BrowserSeen seen;
+  RunDialog(dialog, [&] {
+    ASSERT_TRUE(WaitUntil([&] { return dialog.ScanDone(); }));
+    seen.mainDialog = dialog.GetSafeHwnd();
+    g_browser = &seen;
+    // The browser runs its own loop, which dispatches this thread timer.
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+      if (g_browser != nullptr && !g_browser->opened) EnumThreadWindows(GetCurrentThreadId(), CancelBrowser, 0);
+    });
+    dialog.Click(IDC_CHANGE);
+    KillTimer(nullptr, timer);
+    g_browser = nullptr;
+    char location[MAX_PATH];
+    dialog.m_location.GetWindowText(location, sizeof location);
+    EXPECT_EQ(std::string(location), m_sim);
+  });
+  if (SUCCEEDED(com)) CoUninitialize();
+  EXPECT_TRUE(seen.opened);
+  EXPECT_TRUE(seen.titleShown);
+  EXPECT_TRUE(seen.hasEditField);
+  EXPECT_FALSE(seen.newFolderButtonShown);
+  EXPECT_TRUE(m_boxes.empty());
+  EXPECT_NE(m_settings.Read().find("FSXDir=" + m_sim + "\r\n"), std::string::npos);
 }
 
 }  // namespace
