@@ -120,6 +120,15 @@ TEST(Win32Dialog, ListsSortFindAndKeepTheirBytes) {
     char text[64];
     EXPECT_EQ(dialog.m_edit.GetWindowText(text, sizeof text), static_cast<int>(copyright.size()));
     EXPECT_EQ(std::string(text), copyright);
+    // What the system shows, in the ANSI code page: on a Western-European
+    // system (Wine's default) the copyright sign.
+    wchar_t shown[64] = L"";
+    GetWindowTextW(ControlWidget(dialog, IDC_T_EDIT), shown, 64);
+    if (GetACP() == 1252) {
+      EXPECT_EQ(std::wstring(shown), L"\u00A9 Vintage Wings");
+    } else {
+      ADD_FAILURE() << "expected the Western code page 1252, the system has " << GetACP();
+    }
     EXPECT_EQ(dialog.m_edit.GetWindowText(text, 4), 3);  // at most size - 1 and a terminator
     EXPECT_EQ(std::string(text), copyright.substr(0, 3));
 
