@@ -5,18 +5,17 @@
 //
 // The synthetic library is generated into sim-folder (default: a fixed
 // folder under the temporary folder) unless it is already there.
-#include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
-#include <vector>
 
+#include "bench/scan/floor.h"
 #include "bench/scan/library_gen.h"
 #include "library/aircraft_library.h"
+#include "platform/path_sep.h"
 
 namespace {
 
@@ -25,30 +24,9 @@ using Clock = std::chrono::steady_clock;
 double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 std::string DefaultFolder() {
-  const char* tmp = std::getenv("TMPDIR");
-  return std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/gaugefit-scan-bench";
-}
-
-// The floor: list the aircraft root, then open and read every aircraft.cfg
-// whole. No scan can do less work. Returns the bytes read.
-std::size_t ReadEveryCfg(const std::string& root) {
-  std::size_t total = 0;
-  DIR* dir = ::opendir(root.c_str());
-  if (dir == nullptr) return 0;
-  std::vector<char> buf(64 * 1024);
-  while (const dirent* e = ::readdir(dir)) {
-    const std::string path = root + "/" + e->d_name + "/aircraft.cfg";
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) continue;
-    for (;;) {
-      const ssize_t n = ::read(fd, buf.data(), buf.size());
-      if (n <= 0) break;
-      total += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-  }
-  ::closedir(dir);
-  return total;
+  std::error_code ec;
+  const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+  return ((ec ? std::filesystem::path("/tmp") : tmp) / "gaugefit-scan-bench").string();
 }
 
 }  // namespace
@@ -68,7 +46,7 @@ int main(int argc, char** argv) {
   }
   std::printf("library: %s (ready in %.0f ms)\n", sim.c_str(), Millis(Clock::now() - genStart));
 
-  const std::string root = sim + "/Aircraft";
+  const std::string root = sim + PATH_SEP "Aircraft";
   CAircraftLibrary lib;
   lib.SetVersion(kSimFs2004);
 

@@ -12,24 +12,26 @@ namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-std::int64_t Ticks(const LARGE_INTEGER& t) { return t.QuadPart; }
+std::int64_t Ticks(const FILETIME& t) {
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+}
 
+// One call gives all of it: the volume and file number tell a replaced file
+// (a new file number) from the old one, the size and the last write time (in
+// 100 ns steps) an edit in place. Under Wine every such call is a round trip
+// to its server, so the scan's reads make no more of them than needed.
 int StatusOfHandle(HANDLE h, FileStatus* status) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!::GetFileInformationByHandle(h, &info)) return LastErrno();
-  FILE_BASIC_INFO basic;
-  if (!::GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic)) return LastErrno();
-  const DWORD type = ::GetFileType(h);
   status->kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::kFolder
-                 : type == FILE_TYPE_DISK                             ? FileKind::kRegular
-                                                                      : FileKind::kOther;
+                 : (info.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) != 0  ? FileKind::kOther
+                                                                         : FileKind::kRegular;
   status->stamp.device = info.dwVolumeSerialNumber;
   status->stamp.file = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
   status->stamp.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  // Times in 100 ns steps: the whole value is the stamp, the fraction unused.
-  status->stamp.modified = Ticks(basic.LastWriteTime);
+  status->stamp.modified = Ticks(info.ftLastWriteTime);
   status->stamp.modifiedFraction = 0;
-  status->stamp.changed = Ticks(basic.ChangeTime);
+  status->stamp.changed = Ticks(info.ftCreationTime);
   status->stamp.changedFraction = 0;
   return 0;
 }
