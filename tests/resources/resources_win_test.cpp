@@ -62,11 +62,12 @@ TEST_F(ResourcesTest, IconHasTheThreeDrawnSizes) {
     EXPECT_EQ(header.biWidth, size);
     EXPECT_EQ(header.biHeight, 2 * size);
     EXPECT_EQ(header.biBitCount, 32);
-    ASSERT_GE(icon.size(), sizeof header + static_cast<std::size_t>(size) * size * 4);
+    const auto side = static_cast<std::size_t>(size);
+    ASSERT_GE(icon.size(), sizeof header + side * side * 4);
     // A round dial: the corners are transparent, the centre is not.
     const auto alpha = [&](int x, int y) {
       const std::size_t row = static_cast<std::size_t>(size - 1 - y);  // bottom-up
-      return static_cast<unsigned char>(icon[sizeof header + (row * size + static_cast<std::size_t>(x)) * 4 + 3]);
+      return static_cast<unsigned char>(icon[sizeof header + (row * side + static_cast<std::size_t>(x)) * 4 + 3]);
     };
     EXPECT_EQ(alpha(0, 0), 0);
     EXPECT_EQ(alpha(size - 1, size - 1), 0);
