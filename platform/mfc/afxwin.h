@@ -216,11 +216,10 @@ class CCmdTarget {
      return reinterpret_cast<LRESULT>(cursor);                                        \
    }},
 
-// The icon with this resource id: on Windows the program's icon resource
-// when it has one, else the images registered under the id. Null when there
-// is none.
-HICON AfxLoadIcon(UINT resourceId);
+HICON AfxLoadIcon(UINT resourceId);  // null when no icon has that id
 // Makes an icon known under its resource id: PNG images of several sizes.
+// On Windows the icons are the program file's icon resources instead, and
+// this does nothing.
 void AfxRegisterIcon(UINT resourceId, std::vector<std::string> pngImages);
 
 class CRect : public RECT {

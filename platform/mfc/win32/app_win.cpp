@@ -3,8 +3,6 @@
 #include <objbase.h>
 
 #include <cstdio>
-#include <map>
-#include <mutex>
 #include <string>
 
 #include "platform/mfc/win32/dialog_win.h"
@@ -12,44 +10,6 @@
 namespace {
 
 CWinApp* g_app = nullptr;
-
-// Icons registered as PNG images, for a program without an icon resource of
-// that id; made into a system icon on first use.
-struct IconResource {
-  std::vector<std::string> pngImages;
-  HICON icon = nullptr;
-};
-
-std::mutex& IconMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-std::map<UINT, IconResource>& Icons() {
-  static std::map<UINT, IconResource> icons;
-  return icons;
-}
-
-// The image closest to the large icon size, as a system icon; null when
-// none of the images can be read.
-HICON IconFromPngs(const std::vector<std::string>& pngImages) {
-  const int wanted = GetSystemMetrics(SM_CXICON);
-  const std::string* best = nullptr;
-  int bestDistance = 0;
-  for (const std::string& png : pngImages) {
-    // The PNG header's width: big-endian at byte 16.
-    if (png.size() < 24) continue;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(png.data());
-    const int width = (bytes[16] << 24) | (bytes[17] << 16) | (bytes[18] << 8) | bytes[19];
-    const int distance = width > wanted ? width - wanted : wanted - width;
-    if (best == nullptr || distance < bestDistance) {
-      best = &png;
-      bestDistance = distance;
-    }
-  }
-  if (best == nullptr) return nullptr;
-  auto* data = reinterpret_cast<PBYTE>(const_cast<char*>(best->data()));
-  return CreateIconFromResourceEx(data, static_cast<DWORD>(best->size()), TRUE, 0x00030000, 0, 0, LR_DEFAULTCOLOR);
-}
 
 std::string ProgramName() {
   char path[MAX_PATH];
@@ -69,24 +29,15 @@ std::string ProgramName() {
 // Icons
 
 HICON AfxLoadIcon(UINT resourceId) {
-  // The program's own icon resource, in the large icon size.
-  const auto resource = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resourceId),
-                                                      IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
-  if (resource != nullptr) return resource;
-  std::lock_guard<std::mutex> lock(IconMutex());
-  const auto found = Icons().find(resourceId);
-  if (found == Icons().end()) return nullptr;
-  if (found->second.icon == nullptr) found->second.icon = IconFromPngs(found->second.pngImages);
-  return found->second.icon;
+  // The program's own icon resource, in the large icon size; shared, so it
+  // is never destroyed.
+  return static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resourceId), IMAGE_ICON, 0, 0,
+                                       LR_DEFAULTSIZE | LR_SHARED));
 }
 
-void AfxRegisterIcon(UINT resourceId, std::vector<std::string> pngImages) {
-  std::lock_guard<std::mutex> lock(IconMutex());
-  IconResource& resource = Icons()[resourceId];
-  resource.pngImages = std::move(pngImages);
-  // An icon made from earlier images may still be in use: it stays.
-  resource.icon = nullptr;
-}
+// On Windows a program's icons are resources of its program file (the build
+// links them in); images registered while it runs are not used.
+void AfxRegisterIcon(UINT, std::vector<std::string>) {}
 
 // ---------------------------------------------------------------------------
 // Application

@@ -12,10 +12,6 @@ namespace {
 
 CDialog* DialogOf(HWND window) { return reinterpret_cast<CDialog*>(GetWindowLongPtrA(window, DWLP_USER)); }
 
-bool HasSig(CDialog* dialog, AfxSig sig, UINT id, LRESULT* result = nullptr) {
-  return dialog->OnCmdMsg(sig, id, result);
-}
-
 INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     SetWindowLongPtrA(window, DWLP_USER, lParam);
@@ -54,7 +50,7 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_PAINT: {
       impl.inPaint = true;
       impl.painted = false;
-      HasSig(dialog, AfxSig::Paint, 0);
+      dialog->OnCmdMsg(AfxSig::Paint, 0);
       impl.inPaint = false;
       // A handler that painted through CPaintDC has validated the window;
       // otherwise the system paints it as usual.
@@ -62,7 +58,7 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     }
     case WM_QUERYDRAGICON: {
       LRESULT result = 0;
-      if (!HasSig(dialog, AfxSig::QueryDragIcon, 0, &result)) return FALSE;
+      if (!dialog->OnCmdMsg(AfxSig::QueryDragIcon, 0, &result)) return FALSE;
       return static_cast<INT_PTR>(result);  // returned as the procedure's result
     }
     case WM_DESTROY:

@@ -207,7 +207,11 @@ TEST_F(FreshFsxUser, GaugefitFillsTheListsAndAddsTheWindowWithTheReport) {
   HWND dialog = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (dialog = FindWindowOf(m_process.dwProcessId, "#32770", "Nimbex Gaugefit")); }));
 
-  // First start: FS2004, which has no folder here; the focus is on "Close".
+  // The program's icon, from its resources, in the caption bar.
+  EXPECT_NE(Send(dialog, WM_GETICON, ICON_BIG), 0);
+  EXPECT_NE(Send(dialog, WM_GETICON, ICON_SMALL), 0);
+
+  // First start: FS2004, which has no folder here.
   EXPECT_EQ(Send(GetDlgItem(dialog, IDC_FS2004), BM_GETCHECK), BST_CHECKED);
   EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_LOCATION)), "");
 
