@@ -55,6 +55,15 @@ TEST(Win32Dialog, TheTemplateBecomesTheSystemsControlsInTemplateOrder) {
     EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU | WS_POPUP), WS_CAPTION | WS_SYSMENU | WS_POPUP);
     EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
     EXPECT_NE(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+    // The template's font: 8 points, normal weight, upright.
+    LOGFONTA font{};
+    ASSERT_NE(GetObjectA(reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0)), sizeof font, &font), 0);
+    const HDC screen = GetDC(nullptr);
+    EXPECT_EQ(font.lfHeight, -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72));
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(font.lfWeight, FW_NORMAL);
+    EXPECT_EQ(font.lfItalic, 0);
+    EXPECT_EQ(SendMessageA(ControlWidget(dialog, IDC_T_EDIT), WM_GETFONT, 0, 0), SendMessageA(window, WM_GETFONT, 0, 0));
 
     // Class and the style bits that make the kind, row for row of the
     // template (an edit's alignment is among the template's own bits).
