@@ -38,7 +38,8 @@ bool WriteBmp(const std::string& file, int width, int height, const std::vector<
   std::vector<char> row(static_cast<std::size_t>(stride), 0);
   for (int y = height - 1; y >= 0; --y) {
     for (int x = 0; x < width; ++x) {
-      const std::size_t from = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+      const std::size_t from =
+          (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
       for (std::size_t c = 0; c < 3; ++c) row[static_cast<std::size_t>(x) * 3 + c] = static_cast<char>(bgra[from + c]);
     }
     out.write(row.data(), stride);
@@ -73,7 +74,8 @@ bool SaveWindow(HWND window, const std::string& file) {
   if (windowDc != nullptr) ReleaseDC(window, windowDc);
   GdiFlush();
   const auto* pixels = static_cast<const unsigned char*>(bits);
-  const std::vector<unsigned char> copy(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  const std::vector<unsigned char> copy(
+      pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
   SelectObject(memory, previous);
   DeleteObject(bitmap);
   DeleteDC(memory);

@@ -1,11 +1,12 @@
 // The application object, the program's start and icon resources on
 // Windows.
-#include <objbase.h>
-
 #include <cstdio>
 #include <string>
 
 #include "platform/mfc/win32/dialog_win.h"
+// COM, for the shell's folder browser; after the system header of
+// dialog_win.h.
+#include <objbase.h>
 
 namespace {
 

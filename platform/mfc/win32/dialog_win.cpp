@@ -2,11 +2,12 @@
 // (DialogBoxIndirectParamA), so the system draws the controls and handles
 // the keys (Tab order, arrow keys between radios, Enter, Esc); its
 // notifications go to the message map.
+#include "platform/mfc/win32/dialog_win.h"
+
 #include <cstdio>
 
 #include "platform/mfc/dialog_registry.h"
 #include "platform/mfc/ui_thread.h"
-#include "platform/mfc/win32/dialog_win.h"
 
 namespace {
 

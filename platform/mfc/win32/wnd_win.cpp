@@ -137,9 +137,8 @@ int CComboBox::GetLBText(int index, char* buffer) const {
 
 int CComboBox::GetLBTextLen(int index) const {
   int length = CB_ERR;
-  RunOnUiThread([&](HWND window) {
-    length = static_cast<int>(SendMessageA(window, CB_GETLBTEXTLEN, IndexParam(index), 0));
-  });
+  RunOnUiThread(
+      [&](HWND window) { length = static_cast<int>(SendMessageA(window, CB_GETLBTEXTLEN, IndexParam(index), 0)); });
   return length;
 }
 

@@ -13,7 +13,7 @@
 #include "tests/mfc/test_dialog.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/win_settings.h"
-
+// COM, for the folder browser; after the system header of win_types.h.
 #include <objbase.h>
 
 namespace {
@@ -48,7 +48,8 @@ class TestSetupDlg : public CSetupDlg {
 };
 
 constexpr UINT kErrorBox = MB_OK | MB_ICONERROR;
-const std::string kPanel = "// tuned by hand\r\n[Window Titles]\r\nWindow00=Main Panel\r\n\r\n[Window00]\r\nfile=main.bmp\r\n";
+const std::string kPanel =
+    "// tuned by hand\r\n[Window Titles]\r\nWindow00=Main Panel\r\n\r\n[Window00]\r\nfile=main.bmp\r\n";
 
 std::string BackupOf(const std::string& panel) { return panel.substr(0, panel.size() - 3) + "bak"; }
 
@@ -125,8 +126,8 @@ TEST_F(AddGaugeOnWindows, APanelThatCannotBeBackedUpOrReplacedIsReportedAndKept)
   m_dir.Write("Flight Simulator X/SimObjects/Airplanes/OldBackup/panel/panel.bak/keep.txt", "old backup\r\n");
   // Another program writes the panel and lets others only read it.
   const std::string held = AddAircraft("Held");
-  const HANDLE writer = CreateFileA(held.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE writer = CreateFileA(held.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
   const Case cases[] = {
       {"ReadOnly", kPanelWriteFailedText},
@@ -150,7 +151,8 @@ TEST_F(AddGaugeOnWindows, APanelThatCannotBeBackedUpOrReplacedIsReportedAndKept)
   CloseHandle(writer);
   for (const std::string& panel : {readOnly, oldBackup, held}) EXPECT_EQ(ReadFileOrFail(panel), kPanel) << panel;
   EXPECT_EQ(ReadFileOrFail(BackupOf(oldBackup) + "\\keep.txt"), "old backup\r\n");
-  EXPECT_EQ(GetFileAttributesA(readOnly.c_str()) & FILE_ATTRIBUTE_READONLY, static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(GetFileAttributesA(readOnly.c_str()) & FILE_ATTRIBUTE_READONLY,
+            static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
   SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 

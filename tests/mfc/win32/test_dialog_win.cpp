@@ -52,6 +52,8 @@ bool OnDialogsThread(CDialog& dialog) {
   return window != nullptr && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
 }
 
-void ProcessPendingEvents() { WaitUntil([] { return true; }); }
+void ProcessPendingEvents() {
+  WaitUntil([] { return true; });
+}
 
 void CloseWithCloseBox(CDialog& dialog) { SendMessageA(dialog.GetSafeHwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); }

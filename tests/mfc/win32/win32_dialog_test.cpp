@@ -63,7 +63,8 @@ TEST(Win32Dialog, TheTemplateBecomesTheSystemsControlsInTemplateOrder) {
     ReleaseDC(nullptr, screen);
     EXPECT_EQ(font.lfWeight, FW_NORMAL);
     EXPECT_EQ(font.lfItalic, 0);
-    EXPECT_EQ(SendMessageA(ControlWidget(dialog, IDC_T_EDIT), WM_GETFONT, 0, 0), SendMessageA(window, WM_GETFONT, 0, 0));
+    EXPECT_EQ(SendMessageA(ControlWidget(dialog, IDC_T_EDIT), WM_GETFONT, 0, 0),
+              SendMessageA(window, WM_GETFONT, 0, 0));
 
     // Class and the style bits that make the kind, row for row of the
     // template (an edit's alignment is among the template's own bits).
