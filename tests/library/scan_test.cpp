@@ -446,6 +446,7 @@ TEST_F(ScanTest, AReaderDuringTheScanSeesOnlyCompleteEntries) {
     Aircraft("F" + std::to_string(f), cfg);
   }
   std::atomic<bool> done{false};
+  std::atomic<int> checkedDuringScan{0};
   int checked = 0;
   int bad = 0;
   std::thread reader([&] {
@@ -460,10 +461,14 @@ TEST_F(ScanTest, AReaderDuringTheScanSeesOnlyCompleteEntries) {
           ++bad;
         }
         ++checked;
+        checkedDuringScan.store(checked);
       }
     }
   });
-  lib.Scan(sim.c_str());
+  // On a fast machine a scan can end before the reader thread first runs:
+  // scan again (each scan refills the table from the start) until the reader
+  // has looked at entries while one was running.
+  for (int attempt = 0; attempt < 50 && checkedDuringScan.load() == 0; ++attempt) lib.Scan(sim.c_str());
   done = true;
   reader.join();
   EXPECT_EQ(lib.GetCount(), kFolders * kSections);
