@@ -99,9 +99,16 @@ BOOL CDialog::Impl::Init(HWND dialogWindow) {
   if (smallIcon != nullptr) SendMessageA(dialogWindow, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
 
   const BOOL focusFirst = owner->OnInitDialog();
-  if (window != nullptr && !ended) CentreOnScreen();
-  // TRUE: the system gives the focus to the first tab stop.
-  return focusFirst;
+  if (window == nullptr || ended) return FALSE;
+  CentreOnScreen();
+  if (!focusFirst) return FALSE;
+  // The first tab stop gets the focus through the dialog manager, as Tab
+  // gives it, so that a push button there is the default button: Enter
+  // presses it.
+  const HWND first = GetNextDlgTabItem(window, nullptr, FALSE);
+  if (first == nullptr) return TRUE;
+  SendMessageA(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
+  return FALSE;
 }
 
 void CDialog::Impl::CentreOnScreen() {

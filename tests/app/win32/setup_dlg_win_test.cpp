@@ -9,6 +9,7 @@
 #include "app/setup_dlg.h"
 #include "app/setup_resources.h"
 #include "tests/mfc/test_dialog.h"
+#include "tests/mfc/win32/keys_win.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/win_settings.h"
 
@@ -152,10 +153,12 @@ TEST_F(SetupDlgTest, FirstStateWithoutSettings) {
     }
     EXPECT_EQ(Text(dialog.m_status), "");
     EXPECT_EQ(GetFocus(), ControlWidget(dialog, IDCANCEL));
-    // No push button is a default button.
-    for (int id : {IDCANCEL, IDC_CHANGE, IDC_ADD_GAUGE}) {
+    // The template makes no push button the default; the dialog manager
+    // makes the one with the focus the default while it has it.
+    for (int id : {IDC_CHANGE, IDC_ADD_GAUGE}) {
       EXPECT_EQ(GetWindowLongPtrA(ControlWidget(dialog, id), GWL_STYLE) & BS_DEFPUSHBUTTON, 0) << id;
     }
+    EXPECT_EQ(GetWindowLongPtrA(ControlWidget(dialog, IDCANCEL), GWL_STYLE) & BS_DEFPUSHBUTTON, BS_DEFPUSHBUTTON);
     // The Prepar3D radio takes no click.
     dialog.SendNotification(AfxSig::BnClicked, IDC_P3D);
     EXPECT_EQ(dialog.m_p3d.GetCheck(), BST_UNCHECKED);
@@ -183,4 +186,37 @@ TEST_F(SetupDlgTest, RecordedFsxIsRestoredShownAndScanned) {
     EXPECT_EQ(Text(dialog.m_status), "");
   });
   EXPECT_NE(m_settings.Read().find("LastUsedVer=FSX"), std::string::npos);
+}
+
+TEST_F(SetupDlgTest, TabWalksTheTabStopsInTemplateOrderAndEnterEndsTheDialog) {
+  {
+    TestSetupDlg dialog;
+    RunDialog(dialog, [&] {
+      // The system adds the tab stop to the radio that is on, so Tab also
+      // stops at the on radio of each group.
+      const int tabStops[] = {IDCANCEL,      IDC_FS2004, IDC_LOCATION, IDC_CHANGE, IDC_MANUFACTURER, IDC_MODEL,
+                              IDC_VARIATION, IDC_STATUS, IDC_WIDTH,    IDC_HEIGHT, IDC_VISIBLE,      IDC_ADD_GAUGE,
+                              IDC_POS_6,     IDC_SHAPE,  IDC_COLOR,    IDCANCEL};
+      for (int id : tabStops) {
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), id);
+        PressKey(VK_TAB);
+      }
+    });
+  }
+  {
+    // Enter in the width box is the OK command: the dialog ends and nothing
+    // is added.
+    TestSetupDlg dialog;
+    const INT_PTR result = RunDialog(dialog, [&] {
+      dialog.m_width.SetFocus();
+      PressKey(VK_RETURN);
+    });
+    EXPECT_EQ(result, IDOK);
+  }
+  {
+    // Enter right after the dialog opens presses "Close".
+    TestSetupDlg dialog;
+    EXPECT_EQ(RunDialog(dialog, [&] { PressKey(VK_RETURN); }), IDCANCEL);
+  }
+  EXPECT_TRUE(m_boxes.empty());
 }

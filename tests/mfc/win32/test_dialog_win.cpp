@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/mfc/test_dialog.h"
+#include "tests/mfc/win32/keys_win.h"
 
 namespace {
 
@@ -57,3 +58,12 @@ void ProcessPendingEvents() {
 }
 
 void CloseWithCloseBox(CDialog& dialog) { SendMessageA(dialog.GetSafeHwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+void PressKey(WORD key) {
+  INPUT keys[2] = {};
+  keys[0].type = keys[1].type = INPUT_KEYBOARD;
+  keys[0].ki.wVk = keys[1].ki.wVk = key;
+  keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  ASSERT_EQ(SendInput(2, keys, sizeof(INPUT)), 2u);
+  ProcessPendingEvents();
+}

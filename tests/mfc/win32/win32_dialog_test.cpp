@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/mfc/test_dialog.h"
+#include "tests/mfc/win32/keys_win.h"
 
 namespace {
 
@@ -30,17 +31,6 @@ std::vector<std::string> Items(const CComboBox& list) {
     items.emplace_back(buffer);
   }
   return items;
-}
-
-// A key as the user presses it, down and up, through the system's input
-// queue to the control with the focus and the dialog's message loop.
-void PressKey(WORD key) {
-  INPUT keys[2] = {};
-  keys[0].type = keys[1].type = INPUT_KEYBOARD;
-  keys[0].ki.wVk = keys[1].ki.wVk = key;
-  keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  ASSERT_EQ(SendInput(2, keys, sizeof(INPUT)), 2u);
-  ProcessPendingEvents();
 }
 
 }  // namespace
@@ -85,7 +75,10 @@ TEST(Win32Dialog, TheTemplateBecomesTheSystemsControlsInTemplateOrder) {
       ASSERT_NE(child, nullptr) << i;
       const LONG_PTR childStyle = GetWindowLongPtrA(child, GWL_STYLE);
       EXPECT_EQ(ClassOf(child), expected[i].className) << i;
-      EXPECT_EQ(childStyle & expected[i].typeMask, expected[i].typeBits) << i;
+      // The push button with the focus is the default one while it has it.
+      const LONG_PTR typeBits =
+          child == GetFocus() && expected[i].typeBits == BS_PUSHBUTTON ? BS_DEFPUSHBUTTON : expected[i].typeBits;
+      EXPECT_EQ(childStyle & expected[i].typeMask, typeBits) << i;
       // The template's own style bits arrive, but for two that the system
       // moves: a list's scroll bar goes to its drop-down part, and an edit's
       // border becomes the sunken edge of the dialog's 3-D look.
