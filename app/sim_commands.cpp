@@ -4,6 +4,7 @@
 
 #include "platform/files/files.h"
 #include "platform/mfc/shlobj.h"
+#include "platform/path_sep.h"
 #include "platform/text.h"
 
 namespace {
@@ -78,7 +79,7 @@ void CSetupDlg::ChooseSimFolder(CEdit* location) {
 
   // A test path that does not fit cannot name the executable: not found.
   char executablePath[MAX_PATH];
-  const bool found = FormatFits(executablePath, sizeof executablePath, "%s/%s", folder, sim->executable) &&
+  const bool found = FormatFits(executablePath, sizeof executablePath, "%s" PATH_SEP "%s", folder, sim->executable) &&
                      _access(executablePath, 0) != -1;
   if (!found) {
     char message[160];

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/files/files.h"  // WIN32_FIND_DATAA
 #include "platform/win_types.h"
 
 using SimVersion = std::int32_t;
@@ -28,8 +29,6 @@ struct AircraftEntry {
   char panel[50];
 };
 static_assert(sizeof(AircraftEntry) == 1330, "an entry is exactly 1330 bytes");
-
-struct WIN32_FIND_DATAA;
 
 class CAircraftLibrary {
  public:

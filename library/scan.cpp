@@ -14,6 +14,7 @@
 
 #include "library/aircraft_library.h"
 #include "platform/files/files.h"
+#include "platform/path_sep.h"
 #include "platform/profile/profile.h"
 #include "platform/text.h"
 
@@ -64,10 +65,10 @@ struct TextBuilder {
 bool BuildAircraftRoot(SimVersion version, const char* simFolder, char* out, std::size_t size) {
   switch (version) {
     case kSimFs2004:
-      return FormatFits(out, size, "%s/Aircraft", simFolder);
+      return FormatFits(out, size, "%s" PATH_SEP "Aircraft", simFolder);
     case kSimFsx:
     case kSimP3d:
-      return FormatFits(out, size, "%s/SimObjects/Airplanes", simFolder);
+      return FormatFits(out, size, "%s" PATH_SEP "SimObjects" PATH_SEP "Airplanes", simFolder);
     default:
       return false;
   }
@@ -167,7 +168,7 @@ void CAircraftLibrary::Scan(const char* simFolder, const std::atomic<bool>* stop
   WIN32_FIND_DATAA entry;
   HANDLE search = INVALID_HANDLE_VALUE;
   if (folderFits && BuildAircraftRoot(scan.version, scan.simFolder, scan.scanRootPath, sizeof scan.scanRootPath) &&
-      FormatFits(pattern, sizeof pattern, "%s/*", scan.scanRootPath)) {
+      FormatFits(pattern, sizeof pattern, "%s" PATH_SEP "*", scan.scanRootPath)) {
     search = FindFirstFileA(pattern, &entry);
   }
 
@@ -352,12 +353,13 @@ void CAircraftLibrary::ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& 
   // once at the first read, instead of one check per key.
   ProfileSnapshotScope snapshot;
 
-  // "<root>/<name>" and "<root>/<name>/aircraft.cfg"; the root was built once
+  // "<root>/<name>" and "<root>/<name>/aircraft.cfg", with this system's
+  // separator in place of '/'; the root was built once
   // for the scan (its version and folder are the scan's own copies).
   TextBuilder cfgPath{scan.cfgFilePath, sizeof scan.cfgFilePath};
-  if (!cfgPath.Add(scan.cfgRootPath, scan.rootLength) || !cfgPath.Add("/") || !cfgPath.Add(folder.cFileName)) return;
+  if (!cfgPath.Add(scan.cfgRootPath, scan.rootLength) || !cfgPath.Add(PATH_SEP) || !cfgPath.Add(folder.cFileName)) return;
   const std::size_t folderLength = cfgPath.length;
-  if (!cfgPath.Add("/aircraft.cfg")) return;
+  if (!cfgPath.Add(PATH_SEP "aircraft.cfg")) return;
   // The aircraft.cfg path fitted, so its shorter folder path fits the field too.
   static_assert(sizeof scan.cfgFilePath <= sizeof AircraftEntry::folder, "a folder path fits the field");
 
@@ -402,8 +404,8 @@ void CAircraftLibrary::ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& 
     if (panelExists < 0) {
       char panelFile[MAX_PATH];
       TextBuilder panelPath{panelFile, sizeof panelFile};
-      if (!panelPath.Add(scan.cfgFilePath, folderLength) || !panelPath.Add("/") ||
-          !panelPath.Add(panelFolder, panelName.length) || !panelPath.Add("/panel.cfg")) {
+      if (!panelPath.Add(scan.cfgFilePath, folderLength) || !panelPath.Add(PATH_SEP) ||
+          !panelPath.Add(panelFolder, panelName.length) || !panelPath.Add(PATH_SEP "panel.cfg")) {
         continue;
       }
       panelExists = _access(panelFile, 0) == 0 ? 1 : 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/files/real_path.h"
+#include "platform/path_sep.h"
 #include "platform/text.h"
 
 const char* const kSelectAircraftText = "Please select an aircraft.";
@@ -36,7 +37,7 @@ bool BuildPanelPath(const AircraftEntry& entry, char (&path)[MAX_PATH]) {
   const bool folderFits = entry.panel[0] == '\0'
                               ? FormatFits(panelFolder, sizeof panelFolder, "%s", "panel")
                               : FormatFits(panelFolder, sizeof panelFolder, "panel.%s", entry.panel);
-  return folderFits && FormatFits(path, sizeof path, "%s/%s/panel.cfg", entry.folder, panelFolder);
+  return folderFits && FormatFits(path, sizeof path, "%s" PATH_SEP "%s" PATH_SEP "panel.cfg", entry.folder, panelFolder);
 }
 
 bool ReadPercent(const char* text, int* percent) {
@@ -82,13 +83,13 @@ FileResult CheckPanelInside(const char* panelPath, const char* simFolder, const 
   // The backup is written beside the panel file as its path spells it, so
   // that folder must stay inside too.
   const std::string spelled = panelPath;
-  const std::size_t slash = spelled.rfind('/');
+  const std::size_t slash = spelled.rfind(PATH_SEP[0]);
   std::string folder;
   r = ResolveRealPath(slash == std::string::npos ? "." : spelled.substr(0, slash).c_str(), &folder);
   if (!r.ok) return r;
 
   const std::string aircraft = aircraftFolder;
-  const std::size_t cut = aircraft.rfind('/');
+  const std::size_t cut = aircraft.rfind(PATH_SEP[0]);
   const std::string aircraftRoot = cut == std::string::npos ? std::string() : aircraft.substr(0, cut);
   for (const std::string& root : {std::string(simFolder), aircraftRoot}) {
     std::string real;
@@ -111,7 +112,9 @@ std::string DescribeFileError(int error, const char* file) {
     case EROFS:
       return "the disk is read-only";
     case ENOSPC:
+#ifdef EDQUOT
     case EDQUOT:
+#endif
       return "the disk is full";
     case EFBIG:
       return "the file is too large";
@@ -119,8 +122,10 @@ std::string DescribeFileError(int error, const char* file) {
       return "there is not enough memory";
     case EIO:
       return "the disk reported an input/output error";
+#ifdef ESTALE
     case ESTALE:
       return "the network share holding " + name + " no longer answers for it";
+#endif
     case ENOENT:
     case ENOTDIR:
       return name + " or its folder is missing";

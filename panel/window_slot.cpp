@@ -81,7 +81,7 @@ int CAircraftLibrary::PrepareWindowSlot(const char* panelPath, const char* title
     return kSlotPanelLocked;
   }
   if (!CopyFileA(panelPath, backupPath, FALSE)) {
-    *error = errno;
+    *error = LastFileError();
     return kSlotBackupFailed;
   }
   return window;

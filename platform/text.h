@@ -6,6 +6,13 @@
 #include <cstddef>
 #include <cstdio>
 
+#ifdef _WIN32
+// The run-time library has a _stricmp of its own, whose folding follows the
+// locale; this one takes its place in every file that includes this header.
+#include <string.h>
+#define _stricmp AsciiStricmp
+#endif
+
 inline char AsciiLower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }

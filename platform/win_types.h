@@ -1,7 +1,19 @@
 // Plain integer and handle types with the names the Windows side uses, so that
 // code ported from that side reads the same here. Nothing in this file talks to
-// the operating system.
+// the operating system. On Windows the system's own header supplies them.
 #pragma once
+
+#ifdef _WIN32
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#else
 
 #include <cstddef>
 #include <cstdint>
@@ -23,3 +35,5 @@ constexpr std::size_t MAX_PATH = 260;
 
 // Handle value that the enumeration functions return when nothing matched.
 inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
+
+#endif

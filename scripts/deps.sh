@@ -1,10 +1,17 @@
 # Installs the Debian packages that building and testing Gaugefit need,
-# when any of them is missing. Sourced by scripts/run and scripts/test.
+# when any of them is missing. Sourced by scripts/run, scripts/test and
+# scripts/package; `gaugefit_install_deps windows` adds what the Windows
+# build, its tests under Wine and the packages need.
 GAUGEFIT_PACKAGES="cmake make g++ qt6-base-dev qt6-qpa-plugins libgl-dev libgtest-dev fonts-dejavu-core locales xvfb xauth"
+# The Windows build and its tests and packages: the MinGW-w64 cross compiler
+# (posix threads), GoogleTest's sources, Wine (64-bit only), NSIS, zip; and
+# dpkg-dev for the Debian package's dependencies.
+GAUGEFIT_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix googletest wine64 nsis zip dpkg-dev"
 
 gaugefit_install_deps() {
-  local missing=""
-  for p in $GAUGEFIT_PACKAGES; do
+  local missing="" wanted="$GAUGEFIT_PACKAGES"
+  [ "${1:-}" = "windows" ] && wanted="$wanted $GAUGEFIT_WINDOWS_PACKAGES"
+  for p in $wanted; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
   done
   [ -z "$missing" ] && return 0

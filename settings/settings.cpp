@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "library/aircraft_library.h"
+#include "platform/path_sep.h"
 #include "platform/profile/profile.h"
 #include "platform/shell/shell.h"
 #include "platform/shell/wine_prefix.h"
@@ -56,7 +57,7 @@ const char* GetSettingsPath() {
     return nullptr;
   }
   char path[MAX_PATH];
-  if (!FormatFits(path, sizeof path, "%s/Gaugefit.cfg", folder)) return nullptr;
+  if (!FormatFits(path, sizeof path, "%s" PATH_SEP "Gaugefit.cfg", folder)) return nullptr;
   std::memcpy(s_settingsPath, path, std::strlen(path) + 1);
   return s_settingsPath;
 }

@@ -221,3 +221,5 @@ BOOL CopyFileA(const char* from, const char* to, BOOL failIfExists) {
   }
   return TRUE;
 }
+
+int LastFileError() { return errno; }

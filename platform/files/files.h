@@ -1,10 +1,17 @@
 // File functions with the names and results the Windows side gives: folder
 // enumeration with "." and "..", an existence test and a whole-file copy.
-// Every path is matched without regard to ASCII letter case (path_case.h);
+// On Windows they are the system's own. Elsewhere they are built here: every
+// path is matched without regard to ASCII letter case (path_case.h), and
 // separators are '/'.
 #pragma once
 
 #include "platform/win_types.h"
+
+#ifdef _WIN32
+
+#include <io.h>  // _access
+
+#else
 
 constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
 constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x02;
@@ -38,3 +45,10 @@ int _access(const char* path, int mode);
 // `to` is replaced atomically; a `to` without any write permission bit is
 // refused, as a read-only target is on the Windows side. TRUE on success.
 BOOL CopyFileA(const char* from, const char* to, BOOL failIfExists);
+
+#endif
+
+// Why the last file function of this thread that failed (CopyFileA) failed,
+// as an errno value: errno itself here, the system's last error translated
+// on Windows.
+int LastFileError();

@@ -5,9 +5,13 @@
 // (they are carried out on the dialog's thread while the worker waits).
 //
 // This header is the framework's whole public face. Qt types do not appear
-// in it, so dialog code reads like plain dialog code.
+// in it, so dialog code reads like plain dialog code. On Windows the
+// framework is built on the system's own dialogs and controls
+// (platform/mfc/win32/): the constants and handle types below are then the
+// system's, and a window handle is an HWND where it is a QWidget* here.
 //
-// Threads. The dialog's thread is the thread that runs the Qt application.
+// Threads. The dialog's thread is the thread that runs the Qt application
+// (on Windows, the program's main thread).
 // Every control operation may be called from any thread: from another thread
 // it is posted to the dialog's thread and the caller waits until it ran.
 // Threads started through CWorkerThread can be told to stop; a stopped
@@ -29,8 +33,27 @@
 
 #include "platform/win_types.h"
 
+// The framework's command for F1: the standard help handler.
+constexpr unsigned int ID_HELP = 0xE146;
+
+#ifdef _WIN32
+
+// The system's header gives the types and constants; its names that would
+// turn members of the classes below into their A or W forms are dropped.
+#include <commctrl.h>
+#undef GetWindowText
+#undef GetWindowTextLength
+#undef MessageBox
+#undef SendMessage
+#undef SetWindowText
+
+using AfxWindowHandle = HWND;
+
+#else
+
 class QWidget;
 class QPainter;
+using AfxWindowHandle = QWidget*;
 
 using UINT = unsigned int;
 using INT_PTR = std::intptr_t;
@@ -41,7 +64,6 @@ using LPARAM = std::intptr_t;
 // Command and dialog results.
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
-constexpr UINT ID_HELP = 0xE146;
 
 // Message box types.
 constexpr UINT MB_OK = 0x00;
@@ -82,6 +104,18 @@ constexpr int SM_CYICON = 12;
 // Size of a large icon: GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON).
 int GetSystemMetrics(int index);
 
+// Icon handle: an icon of the program's own resources; null for none.
+using HICON = const void*;
+using HCURSOR = HICON;
+using HDC = void*;
+
+struct RECT {
+  LONG left, top, right, bottom;
+};
+using LPRECT = RECT*;
+
+#endif  // _WIN32
+
 // Kinds of control a dialog template can hold.
 enum class ControlKind { PushButton, GroupBox, Label, AutoRadioButton, AutoCheckBox, Edit, DropDownList };
 
@@ -110,11 +144,6 @@ struct DialogTemplate {
 // template must live as long as the program; registering an id again
 // replaces the earlier template.
 void AfxRegisterDialogTemplate(const DialogTemplate* dialogTemplate);
-
-// Icon handle: an icon of the program's own resources; null for none.
-using HICON = const void*;
-using HCURSOR = HICON;
-using HDC = void*;
 
 // Message maps: a static table of (notification, control id, handler). The
 // ON_... macros turn each handler into a small function that calls the
@@ -189,12 +218,10 @@ class CCmdTarget {
 
 HICON AfxLoadIcon(UINT resourceId);  // null when no icon has that id
 // Makes an icon known under its resource id: PNG images of several sizes.
+// On Windows the icons are the program file's icon resources instead, and
+// this does nothing.
 void AfxRegisterIcon(UINT resourceId, std::vector<std::string> pngImages);
 
-struct RECT {
-  LONG left, top, right, bottom;
-};
-using LPRECT = RECT*;
 class CRect : public RECT {
  public:
   CRect() : RECT{0, 0, 0, 0} {}
@@ -223,7 +250,9 @@ class CWnd : public CCmdTarget {
   int GetDlgCtrlID() const;
   void SetFocus();
   void GetClientRect(LPRECT rect) const;
-  QWidget* GetSafeHwnd() const;  // the Qt widget, or null when unbound; dialog's thread only
+  // The control's window (a Qt widget; an HWND on Windows), or null when
+  // unbound; dialog's thread only.
+  AfxWindowHandle GetSafeHwnd() const;
 
  protected:
   friend class CDialog;
@@ -231,8 +260,8 @@ class CWnd : public CCmdTarget {
   // Runs `op` with the bound widget on the dialog's thread and waits for it;
   // on the dialog's thread it runs at once. Returns false (op not run) when
   // the control is not bound, or the calling worker has been told to stop.
-  bool RunOnUiThread(const std::function<void(QWidget*)>& op) const;
-  QWidget* m_widget = nullptr;  // read and written on the dialog's thread only
+  bool RunOnUiThread(const std::function<void(AfxWindowHandle)>& op) const;
+  AfxWindowHandle m_widget = nullptr;  // read and written on the dialog's thread only
 
  private:
   CDialog* m_boundDialog = nullptr;  // the dialog whose control this is bound to
@@ -376,7 +405,13 @@ class CPaintDC {
   BOOL DrawIcon(int x, int y, HICON icon);
 
  private:
+#ifdef _WIN32
+  HWND m_window = nullptr;
+  PAINTSTRUCT m_paint{};
+  HDC m_dc = nullptr;
+#else
   std::unique_ptr<QPainter> m_painter;
+#endif
 };
 
 // A worker thread started by dialog code. Control operations it calls are
@@ -434,13 +469,17 @@ CWinApp* AfxGetApp();
 // file's name without its extension.
 const char* AfxGetAppName();
 // The platform's common controls and control containers need no set-up on
-// Qt; both exist so that start-up code reads as it does elsewhere.
+// Qt; both exist so that start-up code reads as it does elsewhere. On
+// Windows InitCommonControls is the system's own.
+#ifndef _WIN32
 void InitCommonControls();
+#endif
 void AfxEnableControlContainer();
 // Runs the application: creates the Qt application (or uses the one that
 // exists), calls InitInstance of the one CWinApp object, runs the event loop
 // when it returns TRUE, and returns the exit status (0; 1 when there is no
-// application object). Called by main().
+// application object). Called by main(); on Windows by WinMain, on the
+// program's main thread, which is then the dialog's thread.
 // When the display cannot be opened (no server where DISPLAY points, no
 // authority for it, no compositor), the program does not get to run: the
 // handler set by AfxSetDisplayFailureHandler, or a plain message, says so on

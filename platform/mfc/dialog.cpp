@@ -13,11 +13,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
-#include <mutex>
 
 #include "platform/mfc/afxwin.h"
 #include "platform/mfc/controls.h"
+#include "platform/mfc/dialog_registry.h"
 #include "platform/mfc/dialog_window.h"
 #include "platform/mfc/icons.h"
 #include "platform/mfc/text_codec.h"
@@ -26,15 +25,6 @@
 namespace mfc {
 
 namespace {
-
-std::mutex& RegistryMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-std::map<UINT, const DialogTemplate*>& Templates() {
-  static std::map<UINT, const DialogTemplate*> templates;
-  return templates;
-}
 
 // Whether a control of this kind shows a line of text that a label beside it
 // names: an edit box, a list, a radio button or a check box.
@@ -74,24 +64,9 @@ void CentreLabelsOnTheirFields(const std::vector<ControlEntry>& controls) {
   }
 }
 
-std::mutex& ObserverMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-std::function<void(const MessageBoxRecord&)>& Observer() {
-  static std::function<void(const MessageBoxRecord&)> observer;
-  return observer;
-}
-
 QByteArray Bytes(const char* text) { return QByteArray(text != nullptr ? text : ""); }
 
 }  // namespace
-
-const DialogTemplate* FindDialogTemplate(UINT id) {
-  std::lock_guard<std::mutex> lock(RegistryMutex());
-  const auto found = Templates().find(id);
-  return found == Templates().end() ? nullptr : found->second;
-}
 
 DialogWindow::DialogWindow(CDialog::Impl* impl, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -140,17 +115,6 @@ void DialogWindow::paintEvent(QPaintEvent* event) {
 void DialogWindow::reject() { m_impl->owner->OnCmdMsg(AfxSig::Command, IDCANCEL); }
 
 }  // namespace mfc
-
-void AfxRegisterDialogTemplate(const DialogTemplate* dialogTemplate) {
-  if (dialogTemplate == nullptr) return;
-  std::lock_guard<std::mutex> lock(mfc::RegistryMutex());
-  mfc::Templates()[dialogTemplate->id] = dialogTemplate;
-}
-
-void AfxSetMessageBoxObserver(std::function<void(const MessageBoxRecord&)> observer) {
-  std::lock_guard<std::mutex> lock(mfc::ObserverMutex());
-  mfc::Observer() = std::move(observer);
-}
 
 // ---------------------------------------------------------------------------
 // Building the window from the template.
@@ -442,11 +406,7 @@ int CDialog::MessageBox(const char* text, const char* caption, UINT type) {
     return 0;
   }
   MessageBoxRecord record{text != nullptr ? text : "", caption != nullptr ? caption : AfxGetAppName(), type};
-  std::function<void(const MessageBoxRecord&)> observer;
-  {
-    std::lock_guard<std::mutex> lock(mfc::ObserverMutex());
-    observer = mfc::Observer();
-  }
+  const std::function<void(const MessageBoxRecord&)> observer = mfc::MessageBoxObserver();
   if (observer) {
     observer(record);
     return IDOK;

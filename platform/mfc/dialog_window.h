@@ -84,7 +84,4 @@ class DialogWindow : public QDialog {
   CDialog::Impl* m_impl;
 };
 
-// The registered template with this id, or null.
-const DialogTemplate* FindDialogTemplate(UINT id);
-
 }  // namespace mfc

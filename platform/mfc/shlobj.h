@@ -2,10 +2,17 @@
 // field for typing a path and no button for making a new folder.
 #pragma once
 
+#include "platform/win_types.h"
+
+#ifdef _WIN32
+
+// The shell's own browser, item functions and flags.
+#include <shlobj.h>
+
+#else
+
 #include <functional>
 #include <string>
-
-#include "platform/win_types.h"
 
 using UINT = unsigned int;
 
@@ -41,3 +48,5 @@ void CoTaskMemFree(void* item);
 // An empty function restores the real browser.
 using FolderBrowserOverride = std::function<bool(const char* title, std::string* chosen)>;
 void SetFolderBrowserOverride(FolderBrowserOverride browser);
+
+#endif  // _WIN32

@@ -1,15 +1,11 @@
-// A call from another thread is posted to the application object (which
-// lives on the dialog's thread) as a queued functor and the caller waits on
-// a condition variable. The call's state moves Pending -> Running -> Done on
-// the dialog's thread, or Pending -> Abandoned on the waiting worker when it
-// is told to stop; both moves happen under the call's lock, so an abandoned
+// A call from another thread is posted to the dialog's thread (each side of
+// the framework says how: ui_thread_qt.cpp, win32/ui_thread_win.cpp) and the
+// caller waits on a condition variable. The call's state moves Pending ->
+// Running -> Done on the dialog's thread, or Pending -> Abandoned on the
+// waiting worker when it is told to stop; both moves happen under the call's lock, so an abandoned
 // call never runs, and a running call is always waited for (the dialog's
 // thread is busy running it, so it cannot be inside Stop() at that moment).
 #include "platform/mfc/ui_thread.h"
-
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QThread>
 
 #include <condition_variable>
 #include <cstdio>
@@ -45,36 +41,28 @@ namespace {
 
 thread_local CWorkerThread::Impl* t_worker = nullptr;
 
-void Post(const std::shared_ptr<PendingCall>& call) {
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [call] {
-        {
-          std::lock_guard<std::mutex> lock(call->mutex);
-          if (call->state != PendingCall::State::Pending) return;  // abandoned
-          call->state = PendingCall::State::Running;
-        }
-        call->op();
-        {
-          std::lock_guard<std::mutex> lock(call->mutex);
-          call->state = PendingCall::State::Done;
-        }
-        call->cv.notify_all();
-      },
-      Qt::QueuedConnection);
+// Queues the call on the dialog's thread; false when there is none to run it.
+bool Post(const std::shared_ptr<PendingCall>& call) {
+  return mfc::PostToUiThread([call] {
+    {
+      std::lock_guard<std::mutex> lock(call->mutex);
+      if (call->state != PendingCall::State::Pending) return;  // abandoned
+      call->state = PendingCall::State::Running;
+    }
+    call->op();
+    {
+      std::lock_guard<std::mutex> lock(call->mutex);
+      call->state = PendingCall::State::Done;
+    }
+    call->cv.notify_all();
+  });
 }
 
 }  // namespace
 
 namespace mfc {
 
-bool IsUiThread() {
-  const QCoreApplication* app = QCoreApplication::instance();
-  return app != nullptr && QThread::currentThread() == app->thread();
-}
-
 bool RunOnUiThreadAndWait(const std::function<void()>& op) {
-  if (QCoreApplication::instance() == nullptr) return false;
   if (IsUiThread()) {
     op();
     return true;
@@ -86,7 +74,13 @@ bool RunOnUiThreadAndWait(const std::function<void()>& op) {
     if (worker->stop.load()) return false;
     worker->current = call;
   }
-  Post(call);
+  if (!Post(call)) {
+    if (worker != nullptr) {
+      std::lock_guard<std::mutex> lock(worker->mutex);
+      worker->current.reset();
+    }
+    return false;
+  }
   bool ran;
   {
     std::unique_lock<std::mutex> lock(call->mutex);

@@ -9,6 +9,13 @@
 #include "platform/files/atomic_file.h"
 #include "platform/win_types.h"
 
+#ifdef _WIN32
+// Windows has profile functions of the same names, which rewrite a file in
+// place; ours, below, take their place in every file that includes this header.
+#define GetPrivateProfileStringA GaugefitGetPrivateProfileStringA
+#define WritePrivateProfileStringA GaugefitWritePrivateProfileStringA
+#endif
+
 // Copies the value of `key` in `section` of the file at `path` into `buffer`,
 // cut to size - 1 bytes and terminated; or `defaultValue` without its
 // trailing spaces (cut the same way) when the file, the section or the key is

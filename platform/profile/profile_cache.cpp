@@ -1,38 +1,15 @@
 #include "platform/profile/profile_cache.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 
 #include "platform/files/atomic_file.h"
+#include "platform/files/file_status.h"
 #include "platform/files/path_case.h"
-#include "platform/files/sys_calls.h"
 
 namespace {
-
-struct FileStamp {
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  timespec mtime{};
-  timespec ctime{};
-};
-
-FileStamp StampOf(const struct stat& st) {
-  return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-}
-
-bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
-
-bool SameStamp(const FileStamp& a, const FileStamp& b) {
-  return a.device == b.device && a.inode == b.inode && a.size == b.size && SameTime(a.mtime, b.mtime) &&
-         SameTime(a.ctime, b.ctime);
-}
 
 struct CacheEntry {
   bool used = false;
@@ -73,47 +50,13 @@ void SetIfDifferent(std::string* s, const char* value) {
   if (*s != value) *s = value;
 }
 
-// Reads the `size` bytes that the stamp of the open file records into `out`.
-// A file that changes meanwhile gets a new stamp and is read again next time.
-int ReadOpenFile(int fd, std::size_t size, std::string* out) {
-  // A profile is read whole: one past the sane size is refused, never read.
-  if (size > kMaxWholeFileBytes) return EFBIG;
-  out->resize(size);
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = Sys().read(fd, &(*out)[done], size - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  out->resize(done);
-  return 0;
-}
-
-// Closes a descriptor when the scope ends, however it ends.
-struct FdGuard {
-  int fd = -1;
-  ~FdGuard() {
-    if (fd >= 0) Sys().close(fd);
-  }
+// Closes a file when the scope ends, however it ends.
+struct FileGuard {
+  FileHandle handle = kNoFile;
+  ~FileGuard() { CloseFile(handle); }
 };
 
-// Opens `path` for reading and takes its stamp; false (fd closed) on failure.
-// Non-blocking, so that a pipe under a profile file's name cannot hang the
-// caller; it is refused as not a regular file right after.
-bool OpenAndStat(const char* path, int* fd, struct stat* st) {
-  *fd = Sys().open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
-  if (*fd < 0) return false;
-  if (Sys().fstat(*fd, st) == 0) return true;
-  const int err = errno;
-  Sys().close(*fd);
-  errno = err;
-  *fd = -1;
-  return false;
-}
+int KindError(const FileStatus& status) { return status.kind == FileKind::kFolder ? EISDIR : EINVAL; }
 
 }  // namespace
 
@@ -134,8 +77,8 @@ ProfileLoad LoadProfile(const char* path, bool wantPath) {
   // Outside a snapshot most reads find the file cached, and a stat is all
   // they need; the first read of a path in a snapshot usually reads the file,
   // so it opens it at once.
-  struct stat st;
-  FdGuard file;
+  FileStatus st;
+  FileGuard file;
   std::string resolved;
   const char* diskPath = path;
   //
@@ -143,18 +86,19 @@ ProfileLoad LoadProfile(const char* path, bool wantPath) {
   // (EIO, ENOMEM, ESTALE on a network or FUSE mount) leaves it open whether
   // the file is there, and is reported as it is: a write must then fail
   // rather than take an existing file for a new, empty one.
-  bool found = inSnapshot ? OpenAndStat(path, &file.fd, &st) : Sys().stat(path, &st) == 0;
-  int error = found ? 0 : errno;
+  int error = inSnapshot ? OpenFileForReading(path, &file.handle, &st) : StatFile(path, &st);
+  bool found = error == 0;
   if (!found && IsNoSuchFileError(error)) {
     // Not there as spelled: use a spelling resolved before if its file is
     // still there, else resolve the letter case of each component afresh.
     for (const CacheEntry& e : cache.entries) {
       if (!e.used || e.requestedPath != path || e.diskPath == path) continue;
-      if (Sys().stat(e.diskPath.c_str(), &st) == 0) {
+      const int err = StatFile(e.diskPath.c_str(), &st);
+      if (err == 0) {
         resolved = e.diskPath;
         found = true;
-      } else if (!IsNoSuchFileError(errno)) {
-        error = errno;
+      } else if (!IsNoSuchFileError(err)) {
+        error = err;
       }
       break;
     }
@@ -164,8 +108,8 @@ ProfileLoad LoadProfile(const char* path, bool wantPath) {
       resolved = ResolveMissingPathCase(path, &exists, &error);
       if (error == 0 && exists && resolved != path) {
         // In a snapshot the file is opened at once, as above.
-        found = inSnapshot ? OpenAndStat(resolved.c_str(), &file.fd, &st) : Sys().stat(resolved.c_str(), &st) == 0;
-        if (!found) error = errno;
+        error = inSnapshot ? OpenFileForReading(resolved.c_str(), &file.handle, &st) : StatFile(resolved.c_str(), &st);
+        found = error == 0;
       }
     }
     if (!resolved.empty()) diskPath = resolved.c_str();
@@ -175,13 +119,13 @@ ProfileLoad LoadProfile(const char* path, bool wantPath) {
     load.error = IsNoSuchFileError(error) || error == 0 ? ENOENT : error;
     return load;
   }
-  if (!S_ISREG(st.st_mode)) {
-    load.error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  if (st.kind != FileKind::kRegular) {
+    load.error = KindError(st);
     return load;
   }
 
   for (CacheEntry& e : cache.entries) {
-    if (e.used && SameStamp(e.stamp, StampOf(st))) {
+    if (e.used && SameFileStamp(e.stamp, st.stamp)) {
       e.lastUse = ++cache.clock;
       SetIfDifferent(&e.requestedPath, path);
       SetIfDifferent(&e.diskPath, diskPath);
@@ -192,26 +136,29 @@ ProfileLoad LoadProfile(const char* path, bool wantPath) {
   }
 
   // Not cached: read it. The stamp is the open file's, taken before reading.
-  if (file.fd < 0) {
-    if (!OpenAndStat(diskPath, &file.fd, &st)) {
-      load.error = errno;
-      return load;
-    }
-    if (!S_ISREG(st.st_mode)) {
-      load.error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  if (file.handle == kNoFile) {
+    load.error = OpenFileForReading(diskPath, &file.handle, &st);
+    if (load.error != 0) return load;
+    if (st.kind != FileKind::kRegular) {
+      load.error = KindError(st);
       return load;
     }
   }
   // The least recently used entry is reused, its buffers included.
   CacheEntry& slot = SlotForNewEntry(cache);
   slot.used = false;
-  load.error = ReadOpenFile(file.fd, static_cast<std::size_t>(st.st_size), &slot.doc.text);
+  // A profile is read whole: one past the sane size is refused, never read.
+  if (st.stamp.size > kMaxWholeFileBytes) {
+    load.error = EFBIG;
+    return load;
+  }
+  load.error = ReadOpenFile(file.handle, static_cast<std::size_t>(st.stamp.size), &slot.doc.text);
   if (load.error != 0) return load;
   LoadProfileText(&slot.doc);
   slot.lastUse = ++cache.clock;
   slot.requestedPath = path;
   slot.diskPath = diskPath;
-  slot.stamp = StampOf(st);
+  slot.stamp = st.stamp;
   slot.snapshot = cache.snapshotDepth > 0 ? cache.snapshot : 0;
   slot.used = true;  // only once it is complete
   load.doc = &slot.doc;
@@ -226,9 +173,8 @@ void RememberWrittenProfile(const char* requestedPath, const std::string& diskPa
   }
   // Only a file that still looks like what was written is taken as known; if
   // anything else replaced it in between, the next read parses it.
-  struct stat st;
-  if (::stat(diskPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<std::size_t>(st.st_size) != dataSize) {
+  FileStatus st;
+  if (StatFile(diskPath.c_str(), &st) != 0 || st.kind != FileKind::kRegular || st.stamp.size != dataSize) {
     return;
   }
   CacheEntry& slot = SlotForNewEntry(cache);
@@ -236,7 +182,7 @@ void RememberWrittenProfile(const char* requestedPath, const std::string& diskPa
   slot.lastUse = ++cache.clock;
   slot.requestedPath = requestedPath;
   slot.diskPath = diskPath;
-  slot.stamp = StampOf(st);
+  slot.stamp = st.stamp;
   slot.snapshot = cache.snapshotDepth > 0 ? cache.snapshot : 0;
   slot.doc = std::move(doc);
   slot.used = true;

@@ -1,12 +1,29 @@
 // Shell services with the names and results the Windows side gives: the
-// user's application-data folder and a registry value read. On this system
-// the application-data folder is the XDG config folder, and the registry is
-// the one of the Wine prefix the simulators are installed in.
+// user's application-data folder and a registry value read. On Windows the
+// folder comes from the system's own SHGetFolderPathA. Elsewhere the
+// application-data folder is the XDG config folder, and the registry is the
+// one of the Wine prefix the simulators are installed in.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/win_types.h"
+
+#ifdef _WIN32
+
+#include <shlobj.h>  // SHGetFolderPathA, CSIDL_APPDATA
+
+// Reads the string value `valueName` ("" or null: the key's default value) of
+// key `subKey` under `root`. The simulators are 32-bit programs whose
+// installers wrote the 32-bit registry view, which a 64-bit program does not
+// see by default: the key is looked up in that view first (KEY_WOW64_32KEY),
+// then in the plain one. Results and the `type`, `data` and `size` rules are
+// those of the other systems' version below: REG_SZ and REG_EXPAND_SZ
+// (unexpanded) only, the terminator always stored and counted, and
+// ERROR_MORE_DATA with `data` untouched when it does not fit.
+LONG SHGetValueA(HKEY root, const char* subKey, const char* valueName, DWORD* type, void* data, DWORD* size);
+
+#else
 
 using HRESULT = std::int32_t;
 using HWND = void*;
@@ -65,3 +82,5 @@ HRESULT SHGetFolderPathA(HWND owner, int csidl, HANDLE token, DWORD flags, char*
 // `data` may be null. Returns ERROR_SUCCESS or a Win32 error code.
 LONG SHGetValueA(HKEY root, const char* subKey, const char* valueName, DWORD* type, void* data,
                  DWORD* size);
+
+#endif

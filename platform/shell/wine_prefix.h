@@ -1,5 +1,6 @@
 // The Wine prefix the simulators are installed in, and the translation of the
-// Windows paths stored in its registry into paths of this machine.
+// Windows paths stored in its registry into paths of this machine. On Windows
+// there is no prefix, and a registry path is already a path of the machine.
 #pragma once
 
 #include <cstddef>

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/path_sep.h"
+#include "tests/support/env.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -93,10 +95,10 @@ TEST(BuildPanelPath, UsesThePanelFolderOfTheEntryAndRefusesWhatDoesNotFit) {
   char path[MAX_PATH];
   SetEntry(&e, "m", "t", "v", "/sim/Aircraft/c172", "");
   ASSERT_TRUE(BuildPanelPath(e, path));
-  EXPECT_STREQ(path, "/sim/Aircraft/c172/panel/panel.cfg");
+  EXPECT_STREQ(path, "/sim/Aircraft/c172" PATH_SEP "panel" PATH_SEP "panel.cfg");
   SetEntry(&e, "m", "t", "v", "/sim/Aircraft/c172", "ga");
   ASSERT_TRUE(BuildPanelPath(e, path));
-  EXPECT_STREQ(path, "/sim/Aircraft/c172/panel.ga/panel.cfg");
+  EXPECT_STREQ(path, "/sim/Aircraft/c172" PATH_SEP "panel.ga" PATH_SEP "panel.cfg");
   // A folder of 250 characters leaves no room for "/panel/panel.cfg".
   SetEntry(&e, "m", "t", "v", std::string(250, 'f').c_str(), "");
   EXPECT_FALSE(BuildPanelPath(e, path));
@@ -117,8 +119,9 @@ TEST(FindAircraftEntry, TakesTheFirstEntryThatMatchesWithoutRegardToAsciiCase) {
   aircraft("b", "Generic", "Trainer", "Red");  // same texts in another folder
   aircraft("c", "Soci\xe9t\xe9", "Jet", "Blue");
   CAircraftLibrary library;
-  // Settings go to the test's own folder, never to the user's.
-  ::setenv("XDG_CONFIG_HOME", (sim / "config").c_str(), 1);
+  // Settings go to the test's own folder, never to the user's (on Windows
+  // the tests run in a throwaway Wine prefix).
+  SetEnvVar("XDG_CONFIG_HOME", sim / "config");
   library.SelectVersion(kSimFsx);
   library.Scan(sim.path().c_str());
   ASSERT_EQ(library.GetCount(), 3);
@@ -144,7 +147,9 @@ TEST(DescribeFileError, SaysWhyInPlainWords) {
       {EPERM, "panel.cfg or its folder is locked against changes (immutable or append-only)"},
       {EROFS, "the disk is read-only"},
       {ENOSPC, "the disk is full"},
+#ifdef EDQUOT
       {EDQUOT, "the disk is full"},
+#endif
       {EFBIG, "the file is too large"},
       {ENOMEM, "there is not enough memory"},
       {EIO, "the disk reported an input/output error"},
@@ -167,6 +172,8 @@ TEST(DescribeFileError, SaysWhyInPlainWords) {
   EXPECT_NE(PanelWriteFailedText(FileResult{false, EIO, true}).find("may be lost"), std::string::npos);
 }
 
+#ifndef _WIN32
+// Symbolic links made by the test: the Linux side.
 TEST(CheckPanelInside, FollowsLinksAndAcceptsOnlyTheSimulatorAndItsAircraftFolder) {
   TempDir dir;
   const std::string sim = dir.MakeDir("sim");
@@ -212,5 +219,6 @@ TEST(CheckPanelInside, FollowsLinksAndAcceptsOnlyTheSimulatorAndItsAircraftFolde
     EXPECT_EQ(inside, c.inside);
   }
 }
+#endif
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/xattr.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -14,8 +16,11 @@
 
 #include "library/aircraft_library.h"
 #include "platform/files/files.h"
+#ifndef _WIN32
 #include "platform/files/sys_calls.h"
+#endif
 #include "platform/profile/profile.h"
+#include "tests/support/env.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -93,7 +98,7 @@ TEST(AircraftLibrary, NewLibraryIsEmpty) {
 }
 
 TEST_F(ScanTest, SectionsOfOneAircraftCfg) {
-  const std::string a = root + "/A";
+  const std::string a = NativePath(root + "/A");
   struct Case {
     const char* what;
     std::string cfg;
@@ -148,9 +153,9 @@ TEST_F(ScanTest, SectionsOfOneAircraftCfg) {
     const std::string froot = fresh.MakeDir("Sim/Aircraft");
     for (const std::string& p : c.panelFolders) fresh.Write("Sim/Aircraft/A/" + p + "/panel.cfg", "x");
     fresh.Write("Sim/Aircraft/A/aircraft.cfg", c.cfg);
-    one.Scan((fresh.path() + "/Sim").c_str());
+    one.Scan(NativePath(fresh.path() + "/Sim").c_str());
     std::vector<Found> expected = c.expected;
-    for (Found& f : expected) f.folder = froot + "/A";
+    for (Found& f : expected) f.folder = NativePath(froot + "/A");
     EXPECT_EQ(Entries(one), expected) << c.what;
   }
 }
@@ -189,6 +194,7 @@ TEST_F(ScanTest, ASmallerRescanLeavesTheOldRecordsBeyondTheCount) {
   EXPECT_STREQ(lib.GetEntry(2)->title, "a2");
 }
 
+#ifndef _WIN32
 TEST_F(ScanTest, OnlyPlainFoldersAreRead) {
   Aircraft("plain", Section(0, "plain"));
   Aircraft("locked", Section(0, "locked"));
@@ -199,6 +205,8 @@ TEST_F(ScanTest, OnlyPlainFoldersAreRead) {
   EXPECT_EQ(Titles(lib), (std::vector<std::string>{"plain"}));
 }
 
+#endif
+
 TEST_F(ScanTest, FoldersWithoutAReadableAircraftCfgAddNothing) {
   // Each has a panel file, so only the missing or unreadable aircraft.cfg
   // keeps it out; the complete aircraft around them are read as usual.
@@ -207,9 +215,11 @@ TEST_F(ScanTest, FoldersWithoutAReadableAircraftCfgAddNothing) {
   dir.Write("Sim/Aircraft/NoCfg/aircraft.bak", Section(0, "backup"));
   dir.Write("Sim/Aircraft/CfgIsAFolder/panel/panel.cfg", "x");
   dir.Write("Sim/Aircraft/CfgIsAFolder/aircraft.cfg/inner.cfg", Section(0, "inner"));
+#ifndef _WIN32
   dir.Write("Sim/Aircraft/DanglingCfg/panel/panel.cfg", "x");
   dir.MakeDir("Sim/Aircraft/DanglingCfg");
   ASSERT_EQ(::symlink("nowhere.cfg", (root + "/DanglingCfg/aircraft.cfg").c_str()), 0);
+#endif
   dir.Write("Sim/Aircraft/EmptyCfg/panel/panel.cfg", "x");
   dir.Write("Sim/Aircraft/EmptyCfg/aircraft.cfg", "");
   Aircraft("Z-last", Section(0, "last"));
@@ -219,6 +229,7 @@ TEST_F(ScanTest, FoldersWithoutAReadableAircraftCfgAddNothing) {
   EXPECT_EQ(titles, (std::vector<std::string>{"first", "last"}));
 }
 
+#ifndef _WIN32
 TEST_F(ScanTest, ArchiveFolderSkippedCompressedFolderRead) {
   Aircraft("archive", Section(0, "archive"));
   Aircraft("compressed", Section(0, "compressed"));
@@ -232,13 +243,56 @@ TEST_F(ScanTest, ArchiveFolderSkippedCompressedFolderRead) {
   EXPECT_EQ(Titles(lib), (std::vector<std::string>{"compressed"}));
 }
 
+#else
+// The real attribute words of Windows: a folder is read only when its word is
+// exactly "directory" (or "directory, compressed", which SetFileAttributesA
+// cannot set); any other bit keeps it out. What the system reports for each
+// folder decides (Wine keeps only some of these bits on folders), and the
+// hidden and system bits, which both systems keep, must be among them.
+TEST_F(ScanTest, OnlyPlainFoldersAreRead) {
+  struct Case {
+    const char* name;
+    DWORD extra;
+  } cases[] = {
+      {"plain", 0},
+      {"readonly", FILE_ATTRIBUTE_READONLY},
+      {"hidden", FILE_ATTRIBUTE_HIDDEN},
+      {"system", FILE_ATTRIBUTE_SYSTEM},
+      {"archive", FILE_ATTRIBUTE_ARCHIVE},
+      {"notindexed", FILE_ATTRIBUTE_NOT_CONTENT_INDEXED},
+  };
+  for (const Case& c : cases) {
+    Aircraft(c.name, Section(0, c.name));
+    ASSERT_TRUE(::SetFileAttributesA((root + "\\" + c.name).c_str(), c.extra == 0 ? FILE_ATTRIBUTE_NORMAL : c.extra));
+  }
+  dir.Write("Sim/Aircraft/file", "not a folder");
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    const DWORD word = ::GetFileAttributesA((root + "\\" + c.name).c_str());
+    if (c.extra == FILE_ATTRIBUTE_HIDDEN || c.extra == FILE_ATTRIBUTE_SYSTEM) {
+      EXPECT_EQ(word, FILE_ATTRIBUTE_DIRECTORY | c.extra) << c.name;
+    }
+    if (word == FILE_ATTRIBUTE_DIRECTORY) expected.push_back(c.name);
+  }
+  ASSERT_EQ(expected.front(), "plain");
+  lib.Scan(sim.c_str());
+  std::vector<std::string> titles = Titles(lib);
+  std::sort(titles.begin(), titles.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(titles, expected);
+  for (const Case& c : cases) {
+    ::SetFileAttributesA((root + "\\" + c.name).c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+}
+#endif
+
 TEST_F(ScanTest, DotAndDotDotAreCandidates) {
   // An aircraft.cfg lying directly in the root is read through ".", one in the
   // simulator folder above it through "..".
   dir.Write("Sim/Aircraft/panel/panel.cfg", "x");
   dir.Write("Sim/Aircraft/aircraft.cfg", Section(0, "in root"));
   lib.Scan(sim.c_str());
-  ASSERT_EQ(Entries(lib), (std::vector<Found>{{"in root", "Maker", "Model", "in root", root + "/.", ""}}));
+  ASSERT_EQ(Entries(lib), (std::vector<Found>{{"in root", "Maker", "Model", "in root", NativePath(root + "/."), ""}}));
 
   dir.Write("Sim/panel/panel.cfg", "x");
   dir.Write("Sim/aircraft.cfg", Section(0, "above root"));
@@ -255,12 +309,13 @@ TEST_F(ScanTest, RootsPerVersionAndTrailingSeparator) {
 
   const std::string withSlash = sim + "/";
   lib.Scan(withSlash.c_str());
-  EXPECT_EQ(Entries(lib), (std::vector<Found>{{"fs9", "Maker", "Model", "fs9", sim + "//Aircraft/A", ""}}));
+  EXPECT_EQ(Entries(lib), (std::vector<Found>{{"fs9", "Maker", "Model", "fs9", withSlash + NativePath("/Aircraft/A"), ""}}));
 
   for (SimVersion v : {kSimFsx, kSimP3d}) {
     lib.SetVersion(v);
     lib.Scan(sim.c_str());
-    EXPECT_EQ(Entries(lib), (std::vector<Found>{{"fsx", "Maker", "Model", "fsx", sim + "/SimObjects/Airplanes/B", ""}}));
+    EXPECT_EQ(Entries(lib),
+              (std::vector<Found>{{"fsx", "Maker", "Model", "fsx", sim + NativePath("/SimObjects/Airplanes/B"), ""}}));
   }
   for (SimVersion v : {kSimNone, 4, -1}) {
     lib.SetVersion(v);
@@ -287,6 +342,7 @@ TEST_F(ScanTest, StopEndsTheScanBetweenFolders) {
   EXPECT_EQ(lib.GetCount(), 1);
 }
 
+#ifndef _WIN32
 // The stop request of StopIsSeenInsideALargeAircraftCfg is made from inside
 // the scan: by the file layer, on its Nth look-up of a path.
 std::atomic<bool>* g_stopOnLookup = nullptr;
@@ -328,6 +384,7 @@ TEST_F(ScanTest, StopIsSeenInsideALargeAircraftCfg) {
   const std::vector<std::string> titles = Titles(lib);
   EXPECT_EQ(std::count(titles.begin(), titles.end(), "last"), 0);
 }
+#endif
 
 TEST_F(ScanTest, PanelValuesThatCannotBeKeptOrPointElsewhereRefuseTheSection) {
   const std::string fits(49, 'p');
@@ -353,12 +410,18 @@ TEST_F(ScanTest, PanelValuesThatCannotBeKeptOrPointElsewhereRefuseTheSection) {
     CAircraftLibrary one;
     one.SetVersion(kSimFs2004);
     fresh.Write("Sim/Aircraft/Escape/panel.cfg", "outside");
+#ifdef _WIN32
+    // Windows drops trailing dots from a name: "panel.." cannot be made, and
+    // a path through it leads to "panel", which the next section has.
+    if (c.panelFolder.back() != '.') fresh.Write("Sim/Aircraft/A/" + c.panelFolder + "/panel.cfg", "x");
+#else
     fresh.Write("Sim/Aircraft/A/" + c.panelFolder + "/panel.cfg", "x");
+#endif
     fresh.Write("Sim/Aircraft/A/panel/panel.cfg", "x");  // for the complete section after it
     fresh.Write("Sim/Aircraft/A/aircraft.cfg",
                 "[fltsim.0]\ntitle=t\npanel=" + c.value + "\nui_manufacturer=M\nui_type=T\nui_variation=V\n" +
                     Section(1, "next"));
-    one.Scan((fresh.path() + "/Sim").c_str());
+    one.Scan(NativePath(fresh.path() + "/Sim").c_str());
     std::vector<std::string> expected = {"next"};
     if (c.accepted) expected.insert(expected.begin(), "t");
     EXPECT_EQ(Titles(one), expected) << c.value;
@@ -430,6 +493,7 @@ TEST_F(ScanTest, AReaderDuringTheScanSeesOnlyCompleteEntries) {
     Aircraft("F" + std::to_string(f), cfg);
   }
   std::atomic<bool> done{false};
+  std::atomic<int> checkedDuringScan{0};
   int checked = 0;
   int bad = 0;
   std::thread reader([&] {
@@ -440,14 +504,18 @@ TEST_F(ScanTest, AReaderDuringTheScanSeesOnlyCompleteEntries) {
         const std::string id = title.size() > 2 ? title.substr(2) : std::string();
         if (title.rfind("id", 0) != 0 || e->manufacturer != "m" + id || e->type != "t" + id ||
             e->variation != "v" + id ||
-            std::string(e->folder) != root + "/F" + id.substr(0, id.find('-'))) {
+            std::string(e->folder) != NativePath(root + "/F" + id.substr(0, id.find('-')))) {
           ++bad;
         }
         ++checked;
+        checkedDuringScan.store(checked);
       }
     }
   });
-  lib.Scan(sim.c_str());
+  // On a fast machine a scan can end before the reader thread first runs:
+  // scan again (each scan refills the table from the start) until the reader
+  // has looked at entries while one was running.
+  for (int attempt = 0; attempt < 50 && checkedDuringScan.load() == 0; ++attempt) lib.Scan(sim.c_str());
   done = true;
   reader.join();
   EXPECT_EQ(lib.GetCount(), kFolders * kSections);

@@ -6,10 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/qt_support.h"
 #include "platform/mfc/afxwin.h"
-
-class QWidget;
+#include "tests/support/wait.h"
 
 constexpr UINT IDD_TEST = 9001;
 constexpr int IDC_T_PUSH = 1100;
@@ -54,12 +52,20 @@ class TestDialog : public CDialog {
   DECLARE_MESSAGE_MAP()
 };
 
-// The widget of the control `id` of a running dialog.
-QWidget* ControlWidget(CDialog& dialog, int id);
+// The window of the control `id` of a running dialog: a QWidget*, or on
+// Windows an HWND (test_dialog_qt.cpp, win32/test_dialog_win.cpp).
+AfxWindowHandle ControlWidget(CDialog& dialog, int id);
 
 // Runs `dialog` modally and calls `body` once it runs. When `body` leaves
 // the dialog running, it is ended with -2. Returns DoModal's result.
 INT_PTR RunDialog(CDialog& dialog, const std::function<void()>& body);
 
-// Processes events until `done` holds; false when it did not within 20 s.
+// True on the thread that runs the dialog's window.
+bool OnDialogsThread(CDialog& dialog);
+
+// Runs what is queued for the dialog's thread now.
+void ProcessPendingEvents();
+
+// The user closes the running dialog with its close box.
+void CloseWithCloseBox(CDialog& dialog);
 

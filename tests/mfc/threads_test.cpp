@@ -1,11 +1,6 @@
 // Control operations from other threads: carried out on the dialog's thread
 // while the caller waits, and never a deadlock when a worker is stopped or
 // the dialog closes under it.
-#include <QCoreApplication>
-#include <QThread>
-#include <QWidget>
-#include <QTimer>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -33,7 +28,7 @@ TEST(Threads, AWorkersOperationsRunOnTheDialogsThread) {
         dialog.m_status.GetWindowText(buffer, sizeof buffer);
         if (text != buffer) ++mismatches;
       }
-      dialog.RunOnDialogThread([&] { ranOnDialogThread = QThread::currentThread() == dialog.GetSafeHwnd()->thread(); });
+      dialog.RunOnDialogThread([&] { ranOnDialogThread = OnDialogsThread(dialog); });
       finished = true;
     });
     ASSERT_TRUE(WaitUntil([&] { return finished.load(); }));
@@ -69,7 +64,7 @@ TEST(Threads, StopWhileTheWorkerWaitsAbandonsItsOperation) {
     EXPECT_FALSE(worker.IsRunning());
     // The posted operation now reaches the event loop and does nothing.
     ASSERT_TRUE(WaitUntil([] { return true; }));
-    QCoreApplication::processEvents();
+    ProcessPendingEvents();
     countAfterStop = dialog.m_sorted.GetCount();
   });
   EXPECT_EQ(firstResult.load(), CB_ERR);
@@ -98,7 +93,7 @@ TEST(Threads, ClosingTheDialogStopsItsWorkerBeforeTheControlsGo) {
     });
     ASSERT_TRUE(WaitUntil([&] { return done.load() >= 200; }));
     // The user closes the dialog in the middle of the worker's operations.
-    dialog.GetSafeHwnd()->close();
+    CloseWithCloseBox(dialog);
   });
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_TRUE(controlsPresentAtStop.load());

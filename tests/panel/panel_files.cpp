@@ -1,11 +1,11 @@
 #include "tests/panel/panel_files.h"
 
-#include <dirent.h>
-#include <fcntl.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -23,12 +23,14 @@ std::string Lines(std::initializer_list<const char*> lines, const char* eol) {
   return out;
 }
 
+namespace fs = std::filesystem;
+
 FileStamp Stamp(const std::string& path) {
   FileStamp s;
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return s;
+  std::error_code ec;
+  s.mtime = fs::last_write_time(path, ec);
+  if (ec) return s;
   s.exists = true;
-  s.mtime = st.st_mtim;
   std::ifstream in(path, std::ios::binary);
   std::ostringstream ss;
   ss << in.rdbuf();
@@ -37,27 +39,26 @@ FileStamp Stamp(const std::string& path) {
 }
 
 bool operator==(const FileStamp& a, const FileStamp& b) {
-  return a.exists == b.exists && a.bytes == b.bytes && a.mtime.tv_sec == b.mtime.tv_sec &&
-         a.mtime.tv_nsec == b.mtime.tv_nsec;
+  return a.exists == b.exists && a.bytes == b.bytes && a.mtime == b.mtime;
 }
 
 void AgeFile(const std::string& path) {
-  const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-  ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+  std::error_code ec;
+  const fs::file_time_type now = fs::last_write_time(path, ec);
+  if (!ec) fs::last_write_time(path, now - std::chrono::hours(24 * 365 * 10), ec);
 }
 
 std::vector<std::string> ListDir(const std::string& folder) {
   std::vector<std::string> names;
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return names;
-  while (const dirent* e = ::readdir(dir)) {
-    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    names.push_back(it->path().filename().string());
   }
-  ::closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
 }
 
+#ifndef _WIN32
 int RunWithFileSizeLimit(long maxFileBytes, const std::function<int()>& body) {
   const pid_t pid = ::fork();
   if (pid < 0) return -1;
@@ -71,6 +72,7 @@ int RunWithFileSizeLimit(long maxFileBytes, const std::function<int()>& body) {
   if (::waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+#endif
 
 GaugeWindowRequest NimbexRequest(const char* gauge, float width, float height, int position, bool visible) {
   GaugeWindowRequest r;

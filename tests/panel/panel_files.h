@@ -3,8 +3,7 @@
 // forked child that runs with a file size limit (a real "disk full").
 #pragma once
 
-#include <sys/stat.h>
-
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -19,7 +18,7 @@ std::string Lines(std::initializer_list<const char*> lines, const char* eol);
 struct FileStamp {
   bool exists = false;
   std::string bytes;
-  timespec mtime{};
+  std::filesystem::file_time_type mtime{};
 };
 FileStamp Stamp(const std::string& path);
 bool operator==(const FileStamp& a, const FileStamp& b);
@@ -30,10 +29,12 @@ void AgeFile(const std::string& path);
 // Names in `folder`, sorted, without "." and "..".
 std::vector<std::string> ListDir(const std::string& folder);
 
+#ifndef _WIN32
 // Runs `body` in a forked child whose files may not grow past `maxFileBytes`
 // (SIGXFSZ ignored, so writes fail with EFBIG) and returns the child's exit
 // code, or -1 when it did not exit normally.
 int RunWithFileSizeLimit(long maxFileBytes, const std::function<int()>& body);
+#endif
 
 // The request of the add command with the given gauge choices.
 GaugeWindowRequest NimbexRequest(const char* gauge, float width, float height, int position, bool visible);

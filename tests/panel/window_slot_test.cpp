@@ -1,10 +1,12 @@
 // The window-number search over [Window Titles] and the backup copy.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -14,11 +16,14 @@
 
 #include "panel/gauge_window.h"
 #include "tests/panel/panel_files.h"
+#ifndef _WIN32
 #include "tests/support/sys_faults.h"
+#endif
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+#ifndef _WIN32
 // Sets a file's inode flags word; false when this file system or user cannot.
 bool SetInodeFlags(const std::string& path, int flags) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
@@ -27,6 +32,7 @@ bool SetInodeFlags(const std::string& path, int flags) {
   ::close(fd);
   return ok;
 }
+#endif
 
 struct SlotCase {
   const char* name;
@@ -186,6 +192,15 @@ class BackupFailure : public WindowSlot {
 TEST_F(BackupFailure, ReadOnlyBackupFile) {
   dir.Write("Aircraft/B737/panel/panel.bak", "older backup\r\n");
   ASSERT_EQ(::chmod(backup.c_str(), 0444), 0);
+#ifdef _WIN32
+  // Wine run by root lets a write through the read-only attribute, and so
+  // does its CopyFileA; Windows itself refuses it.
+  const HANDLE probe = ::CreateFileA(backup.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(probe);
+    GTEST_SKIP() << "this system writes through the read-only attribute";
+  }
+#endif
   int error = 0;
   EXPECT_EQ(library.PrepareWindowSlot(panel.c_str(), "Nimbex", &error), kSlotBackupFailed);
   EXPECT_EQ(error, EACCES);
@@ -200,6 +215,7 @@ TEST_F(BackupFailure, BackupPathIsAFolder) {
   EXPECT_TRUE(ListDir(backup).empty());
 }
 
+#ifndef _WIN32
 TEST_F(BackupFailure, DiskFullWhileCopying) {
   dir.Write("Aircraft/B737/panel/panel.bak", "old\r\n");
   // The copy may not grow past 10 bytes: the backup cannot be written whole.
@@ -212,6 +228,8 @@ TEST_F(BackupFailure, DiskFullWhileCopying) {
   EXPECT_EQ(ListDir(dir / "Aircraft/B737/panel"), (std::vector<std::string>{"panel.bak", "panel.cfg"}));
 }
 
+#endif
+
 TEST_F(BackupFailure, PathWhoseBackupNameCannotBeBuilt) {
   // 259 characters fit a path buffer with its terminator; 260 do not, so
   // the backup path would have to be cut.
@@ -219,7 +237,15 @@ TEST_F(BackupFailure, PathWhoseBackupNameCannotBeBuilt) {
   while (dir.path().size() + 1 + folder.size() + 1 + 9 < 260) folder += "/deeper";
   const std::string longPanel = dir.Write(folder + "/panel.cfg", text);
   ASSERT_GE(longPanel.size(), 260u);
+#ifdef _WIN32
+  // Windows' 8-bit file functions reach no path that long: the panel cannot
+  // be read, and the add says why.
+  int error = 0;
+  EXPECT_EQ(library.PrepareWindowSlot(longPanel.c_str(), "Nimbex", &error), kSlotReadFailed);
+  EXPECT_NE(error, 0);
+#else
   EXPECT_EQ(library.PrepareWindowSlot(longPanel.c_str(), "Nimbex"), kSlotBackupFailed);
+#endif
   EXPECT_EQ(ListDir(dir / folder), std::vector<std::string>{"panel.cfg"});
 
   // A panel path of two characters has no three to replace.
@@ -232,6 +258,9 @@ TEST_F(BackupFailure, PathWhoseBackupNameCannotBeBuilt) {
   EXPECT_EQ(shortResult, kSlotBackupFailed);
   EXPECT_FALSE(FileExists(dir / "bak"));
 }
+
+#ifndef _WIN32
+// Immutable files, injected read failures and symbolic links: the Linux side.
 
 // A panel file that the write could not replace: refused before the backup,
 // so a refused add leaves both files as they were.
@@ -306,6 +335,8 @@ TEST_F(BackupFailure, TheBackupReplacesALinkAndNeverWritesThroughIt) {
   EXPECT_EQ(ReadFileOrFail(own), "the user's own file");
   EXPECT_FALSE(FileExists(dir / "home/.config/autostart"));
 }
+
+#endif
 
 TEST(BackupPath, ReplacesTheLastThreeCharacters) {
   char buf[MAX_PATH];

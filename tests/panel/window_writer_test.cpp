@@ -12,6 +12,7 @@
 
 #include "panel/gauge_window.h"
 #include "tests/panel/panel_files.h"
+#include "tests/support/env.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -117,23 +118,30 @@ TEST(WindowWriter, GaugeNameIsReadNoFurtherThanItsField) {
 // built with localedef into `dir` (set up through LOCPATH). Empty, with the
 // reason in `why`, when the machine has none and cannot build one.
 std::string CommaLocale(const TempDir& dir, std::string* why) {
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8", "de_DE"}) {
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8", "de_DE",
+                           "German_Germany.1252", "de-DE"}) {
     if (std::setlocale(LC_NUMERIC, name) != nullptr) {
       std::setlocale(LC_NUMERIC, "C");
       return name;
     }
   }
+#ifdef _WIN32
+  (void)dir;
+  *why = "the C run-time knows no comma-decimal locale here";
+  return {};
+#else
   const std::string folder = dir.MakeDir("locales");
   const std::string command = "localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1";
   std::system(command.c_str());
-  ::setenv("LOCPATH", folder.c_str(), 1);
+  SetEnvVar("LOCPATH", folder);
   if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr) {
     std::setlocale(LC_NUMERIC, "C");
     return "de_DE.UTF-8";
   }
-  ::unsetenv("LOCPATH");
+  UnsetEnvVar("LOCPATH");
   *why = "no comma-decimal locale is installed and localedef could not build de_DE.UTF-8";
   return {};
+#endif
 }
 
 struct CommaPunct : std::numpunct<char> {
@@ -163,9 +171,9 @@ TEST(WindowWriter, CommaDecimalLocaleStillWritesPoints) {
   std::locale::global(savedCpp);
   std::setlocale(LC_ALL, saved.c_str());
   if (priorLocPath != nullptr) {
-    ::setenv("LOCPATH", savedLocPath.c_str(), 1);
+    SetEnvVar("LOCPATH", savedLocPath);
   } else {
-    ::unsetenv("LOCPATH");
+    UnsetEnvVar("LOCPATH");
   }
 
   ASSERT_EQ(printed, "0,250") << "the locale " << comma << " does not write decimal commas";
@@ -193,6 +201,7 @@ TEST_F(WriteFailure, ReadOnlyPanelFile) {
   EXPECT_EQ(ListDir(dir / "panel"), std::vector<std::string>{"panel.cfg"});
 }
 
+#ifndef _WIN32
 TEST_F(WriteFailure, DiskFull) {
   const FileStamp before = Stamp(panel);
   // Room for the title entry alone, not for the window section: written one
@@ -206,6 +215,8 @@ TEST_F(WriteFailure, DiskFull) {
   EXPECT_TRUE(Stamp(panel) == before);
   EXPECT_EQ(ListDir(dir / "panel"), std::vector<std::string>{"panel.cfg"});
 }
+
+#endif
 
 TEST_F(WriteFailure, RequestThatCannotBeWritten) {
   const FileStamp before = Stamp(panel);

@@ -113,12 +113,18 @@ TEST(ProfileRead, MissingFileGivesTheDefault) {
   EXPECT_EQ(Read(dir / "no/folder/none.cfg", "S", "k"), kMissing);
   dir.MakeDir("folder.cfg");
   EXPECT_EQ(Read(dir / "folder.cfg", "S", "k"), kMissing);
+  ProfileSnapshotScope snapshot;
+  EXPECT_EQ(Read(dir / "folder.cfg", "S", "k"), kMissing);
+#ifndef _WIN32
   // A pipe in place of the file reads as missing, without hanging, also
   // where a snapshot opens the file at once.
   ASSERT_EQ(::mkfifo((dir / "pipe.cfg").c_str(), 0644), 0);
   EXPECT_EQ(Read(dir / "pipe.cfg", "S", "k"), kMissing);
-  ProfileSnapshotScope snapshot;
-  EXPECT_EQ(Read(dir / "pipe.cfg", "S", "k"), kMissing);
+  {
+    ProfileSnapshotScope inner;
+    EXPECT_EQ(Read(dir / "pipe.cfg", "S", "k"), kMissing);
+  }
+#endif
 }
 
 TEST(ProfileRead, FileNamesMatchWithoutRegardToCase) {

@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/files/file_status.h"
 #include "platform/profile/profile.h"
 #include "tests/profile/profile_test_util.h"
 #include "tests/support/temp_dir.h"
@@ -171,25 +173,22 @@ TEST(ProfileWrite, ChangesOnlyWhatItMust) {
   }
 }
 
-struct stat StatOf(const std::string& path) {
-  struct stat st {};
-  EXPECT_EQ(::stat(path.c_str(), &st), 0);
-  return st;
+FileStamp StampOf(const std::string& path) {
+  FileStatus status;
+  EXPECT_EQ(StatFile(path.c_str(), &status), 0);
+  return status.stamp;
 }
 
 TEST(ProfileWrite, ValueAlreadyThereLeavesTheFileUntouched) {
   TempDir dir;
   const std::string path = dir.Write("s.cfg", "[GENERAL]\r\nLastUsedVer = \"fs9\"\r\n");
-  const struct stat before = StatOf(path);
-  ::usleep(20000);  // so that any rewrite would show in the times
+  const FileStamp before = StampOf(path);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // so that any rewrite would show in the times
   EXPECT_EQ(WritePrivateProfileStringA("general", "LASTUSEDVER", "fs9", path.c_str()), TRUE);
   const ProfileWrite batch[] = {{"GENERAL", "LastUsedVer", "FSX"}, {"GENERAL", "LastUsedVer", "fs9"}};
   EXPECT_TRUE(WritePrivateProfileStrings(path.c_str(), batch, 2).ok);
-  const struct stat after = StatOf(path);
-  EXPECT_EQ(after.st_ino, before.st_ino);
-  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
-  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-  EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+  // Same file, same size, same modification and change times.
+  EXPECT_TRUE(SameFileStamp(StampOf(path), before));
   EXPECT_EQ(ReadFileOrFail(path), "[GENERAL]\r\nLastUsedVer = \"fs9\"\r\n");
 }
 
@@ -284,6 +283,7 @@ TEST(ProfileWrite, FileNamesMatchWithoutRegardToCase) {
   EXPECT_EQ(ReadFileOrFail(dir / "Aircraft/Gaugefit.cfg"), "[GENERAL]\nLastUsedVer=FSX\n");
 }
 
+#ifndef _WIN32
 TEST(ProfileWrite, SymbolicLinkIsFollowedAndKept) {
   TempDir dir;
   const std::string real = dir.Write("real/s.cfg", "[S]\nk=1\n");
@@ -294,5 +294,7 @@ TEST(ProfileWrite, SymbolicLinkIsFollowedAndKept) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_EQ(ReadFileOrFail(real), "[S]\nk=2\n");
 }
+
+#endif
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/env.h"
 #include "tests/support/temp_dir.h"
 
 // Sets or unsets one environment variable and restores it when destroyed.
@@ -21,15 +22,15 @@ class EnvVar {
   }
   ~EnvVar() {
     if (m_had) {
-      ::setenv(m_name, m_old.c_str(), 1);
+      SetEnvVar(m_name, m_old);
     } else {
-      ::unsetenv(m_name);
+      UnsetEnvVar(m_name);
     }
   }
   EnvVar(const EnvVar&) = delete;
   EnvVar& operator=(const EnvVar&) = delete;
-  void Set(const std::string& value) { ::setenv(m_name, value.c_str(), 1); }
-  void Unset() { ::unsetenv(m_name); }
+  void Set(const std::string& value) { SetEnvVar(m_name, value); }
+  void Unset() { UnsetEnvVar(m_name); }
 
  private:
   const char* m_name;

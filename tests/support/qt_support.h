@@ -1,8 +1,4 @@
 // For tests that drive real Qt dialogs.
 #pragma once
 
-#include <functional>
-
-// Processes the dialog thread's events until `done` returns true or
-// `timeoutMs` passed; returns what `done` says at the end.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 30000);
+#include "tests/support/wait.h"

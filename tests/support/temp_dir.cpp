@@ -1,25 +1,36 @@
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "gaugefit-test-XXXXXX").string();
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back('\0');
-  if (::mkdtemp(buf.data()) == nullptr) {
-    ADD_FAILURE() << "mkdtemp failed";
+  // A fresh name that nobody else holds: create_directory fails on one that
+  // exists, so a clash just draws again.
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  std::error_code ec;
+  const fs::path base = fs::temp_directory_path(ec);
+  if (ec) {
+    ADD_FAILURE() << "no temporary folder: " << ec.message();
     return;
   }
-  m_path = buf.data();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path candidate = base / ("gaugefit-test-" + std::to_string(random() % 1000000000000ULL));
+    if (fs::create_directory(candidate, ec) && !ec) {
+      fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace, ec);
+      m_path = candidate.string();
+      return;
+    }
+  }
+  ADD_FAILURE() << "cannot create a temporary folder under " << base;
 }
 
 TempDir::~TempDir() {
@@ -60,6 +71,6 @@ std::string ReadFileOrFail(const std::string& path) {
 }
 
 bool FileExists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
+  std::error_code ec;
+  return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
 }

@@ -1,0 +1,16 @@
+// Windows' file systems ignore letter case themselves: a path is used as it
+// is spelled.
+#include "platform/files/path_case.h"
+
+#include "platform/win_types.h"
+
+std::string ResolvePathCase(const std::string& path, int* error) {
+  if (error != nullptr) *error = 0;
+  return path;
+}
+
+std::string ResolveMissingPathCase(const std::string& path, bool* found, int* error) {
+  if (error != nullptr) *error = 0;
+  if (found != nullptr) *found = !path.empty() && ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  return path;
+}

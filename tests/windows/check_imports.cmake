@@ -1,0 +1,32 @@
+cmake_minimum_required(VERSION 3.20)
+# Checks that each Windows program needs no DLL but Windows' own: the C++
+# run-time, libgcc and winpthread must be linked in statically.
+#   cmake -DOBJDUMP=... -DPROGRAMS="a.exe;b.exe" -P check_imports.cmake
+set(system_dlls
+  advapi32.dll comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll
+  shell32.dll shlwapi.dll user32.dll uxtheme.dll version.dll)
+set(failed "")
+foreach(program ${PROGRAMS})
+  execute_process(COMMAND ${OBJDUMP} -p ${program} OUTPUT_VARIABLE dump RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    string(APPEND failed "${program}: objdump failed\n")
+    continue()
+  endif()
+  string(REGEX MATCHALL "DLL Name: [^\n]+" names "${dump}")
+  if(names STREQUAL "")
+    string(APPEND failed "${program}: no imports found\n")
+  endif()
+  foreach(entry ${names})
+    string(REGEX REPLACE "DLL Name: " "" dll "${entry}")
+    string(STRIP "${dll}" dll)
+    string(TOLOWER "${dll}" lower)
+    if(NOT lower IN_LIST system_dlls AND NOT lower MATCHES "^api-ms-win-")
+      string(APPEND failed "${program}: needs ${dll}\n")
+    endif()
+  endforeach()
+endforeach()
+if(failed)
+  message(FATAL_ERROR "Programs that need more than Windows' own DLLs:\n${failed}")
+endif()
+list(LENGTH PROGRAMS count)
+message(STATUS "${count} programs need only Windows' own DLLs")
