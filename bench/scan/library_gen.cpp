@@ -42,7 +42,7 @@ std::string Num(double v) {
 }
 
 std::string AircraftCfg(int index, const LibraryShape& shape, Rng& rng, std::string* panelSuffix) {
-  const std::string maker = kMakers[index % (sizeof kMakers / sizeof kMakers[0])];
+  const std::string maker = kMakers[static_cast<size_t>(index) % (sizeof kMakers / sizeof kMakers[0])];
   const std::string model = "M" + std::to_string(100 + index % 700);
   Cfg c;
   c.Line("// Aircraft configuration, generated for benchmarking").Line("");
