@@ -1,6 +1,6 @@
 # Installs the Debian packages that building and testing Gaugefit need,
 # when any of them is missing. Sourced by scripts/run and scripts/test.
-GAUGEFIT_PACKAGES="cmake make g++ qt6-base-dev qt6-qpa-plugins libgl-dev libgtest-dev fonts-dejavu-core locales xvfb xauth"
+GAUGEFIT_PACKAGES="cmake make g++ qt6-base-dev qt6-qpa-plugins libgl-dev libgtest-dev fonts-dejavu-core locales xvfb xauth clang libclang-rt-14-dev clang-format clang-tidy ccache"
 
 gaugefit_install_deps() {
   local missing=""

@@ -29,7 +29,7 @@ struct CDialog::Impl {
   explicit Impl(CDialog* dialog) : owner(dialog) {}
 
   // Builds the window and its controls from the template; parent may be null.
-  void Build(const DialogTemplate& dialogTemplate, QWidget* parent);
+  void Build(const DialogTemplate& t, QWidget* parent);
   QWidget* Find(int id) const;
   const mfc::ControlEntry* EntryOf(const QWidget* widget) const;
   void Bind(CWnd* control, QWidget* widget);

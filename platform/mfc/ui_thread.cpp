@@ -45,10 +45,26 @@ namespace {
 
 thread_local CWorkerThread::Impl* t_worker = nullptr;
 
+// Qt's event queue orders a posted call after everything its poster did
+// before posting, but ThreadSanitizer cannot see that inside an
+// uninstrumented Qt; these marks tell it.
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* addr);
+extern "C" void __tsan_release(void* addr);
+char g_postedCalls;
+void MarkPosted() { __tsan_release(&g_postedCalls); }
+void MarkReceived() { __tsan_acquire(&g_postedCalls); }
+#else
+void MarkPosted() {}
+void MarkReceived() {}
+#endif
+
 void Post(const std::shared_ptr<PendingCall>& call) {
+  MarkPosted();
   QMetaObject::invokeMethod(
       QCoreApplication::instance(),
       [call] {
+        MarkReceived();
         {
           std::lock_guard<std::mutex> lock(call->mutex);
           if (call->state != PendingCall::State::Pending) return;  // abandoned
