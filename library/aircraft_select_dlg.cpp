@@ -176,7 +176,7 @@ void CAircraftSelectDlg::FillModelsNow() {
   if (haveManufacturer) {
     for (int i = 0; i < m_pLibrary->GetCount(); ++i) {
       const AircraftEntry* entry = m_pLibrary->GetEntry(i);
-      if (_stricmp(entry->manufacturer, manufacturer) == 0) AddUnique(models, entry->type);
+      if (EntryMatches(*entry, manufacturer)) AddUnique(models, entry->type);
     }
   }
   models->SetCurSel(0);
@@ -194,7 +194,7 @@ void CAircraftSelectDlg::FillVariationsNow() {
   if (haveModel && haveManufacturer) {
     for (int i = 0; i < m_pLibrary->GetCount(); ++i) {
       const AircraftEntry* entry = m_pLibrary->GetEntry(i);
-      if (_stricmp(entry->type, model) == 0 && _stricmp(entry->manufacturer, manufacturer) == 0) {
+      if (EntryMatches(*entry, manufacturer, model)) {
         AddUnique(variations, entry->variation);
       }
     }

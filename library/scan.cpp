@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kMissing = "-NOTD-";
+constexpr const char* kMissing = kMissingValue;
 constexpr DWORD kValueSize = 99;  // every value read is at most 98 characters
 
 // `value` is a terminated read result in a buffer of kValueSize bytes, so the
@@ -182,17 +182,16 @@ void CAircraftLibrary::ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& 
 
     // "panel", or "panel.<value>": at most 6 + 49 characters.
     char panelFolder[100];
-    TextBuilder panelName{panelFolder, sizeof panelFolder};
-    panelName.Add("panel");
-    if (e.panel[0] != '\0' && (!panelName.Add(".") || !panelName.Add(e.panel))) continue;
+    if (!PanelFolderName(e.panel, panelFolder, sizeof panelFolder)) continue;
+    const std::size_t panelFolderLength = std::strlen(panelFolder);
     if (testedPanelFolder[0] == '\0' || std::strcmp(testedPanelFolder, panelFolder) != 0) {
       char panelFile[MAX_PATH];
       TextBuilder panelPath{panelFile, sizeof panelFile};
       if (!panelPath.Add(scan.cfgFilePath, folderLength) || !panelPath.Add("/") ||
-          !panelPath.Add(panelFolder, panelName.length) || !panelPath.Add("/panel.cfg")) {
+          !panelPath.Add(panelFolder, panelFolderLength) || !panelPath.Add("/panel.cfg")) {
         continue;
       }
-      std::memcpy(testedPanelFolder, panelFolder, panelName.length + 1);
+      std::memcpy(testedPanelFolder, panelFolder, panelFolderLength + 1);
       testedPanelExists = _access(panelFile, 0) == 0;
     }
     if (!testedPanelExists) continue;

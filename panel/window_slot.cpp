@@ -8,8 +8,7 @@
 namespace {
 
 constexpr char kTitlesSection[] = "Window Titles";
-// What every profile read passes as its default; read back, the key is missing.
-constexpr char kMissing[] = "-NOTD-";
+constexpr const char* kMissing = kMissingValue;
 // Titles are read with this buffer size, so at most 98 characters are compared.
 constexpr DWORD kTitleReadSize = 99;
 

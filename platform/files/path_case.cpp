@@ -14,13 +14,6 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-bool EqualNoCase(const char* a, const std::string& b) {
-  std::size_t i = 0;
-  for (; a[i] != '\0'; ++i) {
-    if (i >= b.size() || AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return i == b.size();
-}
 
 // Finds the entry of `folder` whose name equals `name` without regard to case.
 bool FindNoCase(const std::string& folder, const std::string& name, std::string* found) {

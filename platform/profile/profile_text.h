@@ -75,17 +75,8 @@ std::string EncodeProfileText(const ProfileText& doc);
 
 // Blanks and tabs removed at both ends.
 std::string_view TrimProfileBlanks(std::string_view s);
-// Equal without regard to ASCII letter case. Inline: every look-up compares
-// names, and most comparisons end at the length.
-inline bool ProfileNamesEqual(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const char x = a[i];
-    const char y = b[i];
-    if (x != y && AsciiLower(x) != AsciiLower(y)) return false;
-  }
-  return true;
-}
+// Section and key names match without regard to ASCII letter case.
+inline bool ProfileNamesEqual(std::string_view a, std::string_view b) { return EqualNoCase(a, b); }
 
 // The first section named `name` (already trimmed), or null; found through
 // the hash index.
