@@ -4,8 +4,9 @@
 // maps, message boxes, and control operations that a worker thread may call
 // (they are carried out on the dialog's thread while the worker waits).
 //
-// This header is the framework's whole public face. Qt types do not appear
-// in it, so dialog code reads like plain dialog code.
+// This header is the framework's whole public face. It includes no Qt header:
+// Qt appears only as the forward-declared QWidget and QPainter that the
+// framework's own code uses, so dialog code reads like plain dialog code.
 //
 // Threads. The dialog's thread is the thread that runs the Qt application.
 // Every control operation may be called from any thread: from another thread
@@ -221,7 +222,6 @@ class CWnd : public CCmdTarget {
   int GetWindowText(char* buffer, int maxCount) const;
   int GetWindowTextLength() const;
   int GetDlgCtrlID() const;
-  void SetFocus();
   void GetClientRect(LPRECT rect) const;
   QWidget* GetSafeHwnd() const;  // the Qt widget, or null when unbound; dialog's thread only
 

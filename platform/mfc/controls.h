@@ -31,7 +31,6 @@ class ByteComboBox : public QComboBox {
   int ItemCount() const { return static_cast<int>(m_items.size()); }
   const QByteArray& BytesAt(int index) const { return m_items[static_cast<std::size_t>(index)].bytes; }
   void Reset();
-  bool IsSorted() const { return m_sorted; }
 
  private:
   struct Item {

@@ -60,8 +60,6 @@ class MessageBoxRecorder {
 // Runs `dialog` modally, runs `script` once it shows, then closes it.
 void RunSetupDialog(TestSetupDlg& dialog, const std::function<void()>& script);
 
-// Processes events until `done` holds; false when it did not within `timeoutMs`.
-
 // Processes events until no scan runs, the status line is empty and the three
 // lists are usable.
 bool WaitForScan(TestSetupDlg& dialog);

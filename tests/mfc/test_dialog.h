@@ -61,5 +61,3 @@ QWidget* ControlWidget(CDialog& dialog, int id);
 // the dialog running, it is ended with -2. Returns DoModal's result.
 INT_PTR RunDialog(CDialog& dialog, const std::function<void()>& body);
 
-// Processes events until `done` holds; false when it did not within 20 s.
-
