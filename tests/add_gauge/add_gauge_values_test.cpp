@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "tests/support/fake_user.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -116,7 +117,8 @@ TEST(FindAircraftEntry, TakesTheFirstEntryThatMatchesWithoutRegardToAsciiCase) {
   aircraft("c", "Soci\xe9t\xe9", "Jet", "Blue");
   CAircraftLibrary library;
   // Settings go to the test's own folder, never to the user's.
-  ::setenv("XDG_CONFIG_HOME", (sim / "config").c_str(), 1);
+  EnvVar xdg("XDG_CONFIG_HOME");  // restored when the test ends
+  xdg.Set(sim / "config");
   library.SelectVersion(kSimFsx);
   library.Scan(sim.path().c_str());
   ASSERT_EQ(library.GetCount(), 3);

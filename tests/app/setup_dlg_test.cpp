@@ -24,6 +24,7 @@
 #include "app/setup_dlg.h"
 #include "app/setup_resources.h"
 #include "platform/mfc/dialog_units.h"
+#include "tests/support/fake_user.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -88,9 +89,9 @@ INT_PTR RunModal(CDialog& dialog, const std::function<void()>& body) {
 class SetupDlgTest : public testing::Test {
  protected:
   void SetUp() override {
-    setenv("HOME", m_dir.path().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
-    setenv("WINEPREFIX", m_dir.MakeDir("wine").c_str(), 1);
+    m_home.Set(m_dir.path());
+    m_xdg.Set(m_dir / "config");
+    m_prefix.Set(m_dir.MakeDir("wine"));
     m_dir.MakeDir("config");
     AfxSetMessageBoxObserver([this](const MessageBoxRecord& box) { m_boxes.push_back(box.text); });
   }
@@ -99,6 +100,10 @@ class SetupDlgTest : public testing::Test {
   std::string Settings() const { return ReadFileOrFail(m_dir / "config/Gaugefit.cfg"); }
 
   TempDir m_dir;
+  // Restored when the test ends.
+  EnvVar m_home{"HOME"};
+  EnvVar m_xdg{"XDG_CONFIG_HOME"};
+  EnvVar m_prefix{"WINEPREFIX"};
   std::vector<std::string> m_boxes;
 };
 

@@ -11,7 +11,7 @@
 #include "tests/support/qt_support.h"
 #include "app/resource.h"
 #include "app/setup_dlg.h"
-#include "tests/shell/fake_user.h"
+#include "tests/support/fake_user.h"
 
 // The main dialog with its controls and library reachable by the tests.
 class TestSetupDlg : public CSetupDlg {

@@ -177,15 +177,14 @@ TEST_F(ScanTest, EntriesFollowEnumerationThenSectionOrder) {
   EXPECT_EQ(Titles(lib), expected);
 }
 
-TEST_F(ScanTest, ASmallerRescanLeavesTheOldRecordsBeyondTheCount) {
+TEST_F(ScanTest, ASmallerRescanCountsOnlyItsOwnRecords) {
   Aircraft("A", Section(0, "a0") + Section(1, "a1") + Section(2, "a2"));
   lib.Scan(sim.c_str());
   ASSERT_EQ(lib.GetCount(), 3);
   Aircraft("A", Section(0, "new"));
   lib.Scan(sim.c_str());
+  EXPECT_EQ(lib.GetCount(), 1);
   EXPECT_EQ(Titles(lib), (std::vector<std::string>{"new"}));
-  EXPECT_STREQ(lib.GetEntry(1)->title, "a1");
-  EXPECT_STREQ(lib.GetEntry(2)->title, "a2");
 }
 
 TEST_F(ScanTest, OnlyPlainFoldersAreRead) {
@@ -386,11 +385,16 @@ TEST_F(ScanTest, AReaderDuringTheScanSeesOnlyCompleteEntries) {
     }
     Aircraft("F" + std::to_string(f), cfg);
   }
+  std::atomic<bool> started{false};
   std::atomic<bool> done{false};
   int checked = 0;
   int bad = 0;
+  // The reader reads while the scan runs, and once more after it ended, so
+  // it checks entries however the two threads happen to be scheduled.
   std::thread reader([&] {
-    while (!done.load()) {
+    started = true;
+    for (bool last = false; !last;) {
+      last = done.load();
       for (int i = 0; i < lib.GetCount(); ++i) {
         const AircraftEntry* e = lib.GetEntry(i);
         const std::string title = e->title;
@@ -404,10 +408,11 @@ TEST_F(ScanTest, AReaderDuringTheScanSeesOnlyCompleteEntries) {
       }
     }
   });
+  while (!started.load()) std::this_thread::yield();
   lib.Scan(sim.c_str());
   done = true;
   reader.join();
   EXPECT_EQ(lib.GetCount(), kFolders * kSections);
   EXPECT_EQ(bad, 0);
-  EXPECT_GT(checked, 0);
+  EXPECT_GE(checked, kFolders * kSections);  // the last pass alone reads them all
 }

@@ -67,9 +67,12 @@ TEST(Threads, StopWhileTheWorkerWaitsAbandonsItsOperation) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     worker.Stop();  // must return: wakes the worker, abandons its operation, joins
     EXPECT_FALSE(worker.IsRunning());
-    // The posted operation now reaches the event loop and does nothing.
-    ASSERT_TRUE(WaitUntil([] { return true; }));
-    QCoreApplication::processEvents();
+    // The posted operation now reaches the event loop and does nothing: a
+    // call queued after it has run once it has.
+    std::atomic<bool> markerRan{false};
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { markerRan = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(WaitUntil([&] { return markerRan.load(); }));
     countAfterStop = dialog.m_sorted.GetCount();
   });
   EXPECT_EQ(firstResult.load(), CB_ERR);
