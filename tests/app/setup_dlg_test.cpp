@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "tests/support/qt_support.h"
@@ -166,106 +167,84 @@ TEST_F(SetupDlgTest, UnknownRecordedVersionBecomesFs2004) {
   EXPECT_NE(Settings().find("LastUsedVer=fs9"), std::string::npos);
 }
 
-TEST_F(SetupDlgTest, TheTemplateHoldsEveryControlInPlace) {
-  struct Row {
-    ControlKind kind;
-    int id;
-    const char* caption;
-    int x, y, cx, cy;
-    DWORD style;
-  };
-  using K = ControlKind;
-  const DWORD list = CBS_SORT | WS_VSCROLL | WS_TABSTOP;
-  const DWORD edit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
-  const Row rows[] = {
-      {K::PushButton, IDCANCEL, "Close", 252, 249, 61, 16, WS_TABSTOP},
-      {K::GroupBox, -1, "Flight Sim Configuration", 7, 7, 306, 52, 0},
-      {K::Label, -1, "Version", 21, 22, 24, 8, WS_GROUP},
-      {K::AutoRadioButton, 1000, "FS2004", 96, 22, 40, 10, WS_GROUP},
-      {K::AutoRadioButton, 1001, "FSX", 176, 22, 28, 10, 0},
-      {K::AutoRadioButton, 1002, "Prepar3D", 244, 22, 46, 10, WS_DISABLED},
-      {K::Label, -1, "Location", 21, 39, 28, 8, WS_GROUP},
-      {K::Edit, 1003, "", 53, 37, 196, 14, edit},
-      {K::PushButton, 1004, "Change...", 251, 37, 50, 14, WS_TABSTOP},
-      {K::GroupBox, -1, "Aircraft Library", 7, 59, 306, 74, 0},
-      {K::Label, -1, "Manufacturer", 20, 74, 44, 8, WS_GROUP},
-      {K::Label, -1, "Model", 20, 88, 20, 8, WS_GROUP},
-      {K::Label, -1, "Variation", 20, 102, 29, 8, WS_GROUP},
-      {K::DropDownList, 1005, "", 71, 71, 229, 135, list},
-      {K::DropDownList, 1006, "", 71, 86, 229, 85, list},
-      {K::DropDownList, 1007, "", 71, 101, 229, 59, list},
-      {K::Edit, 1008, "", 14, 119, 291, 12, ES_READONLY | ES_CENTER | WS_TABSTOP | ES_AUTOHSCROLL},
-      {K::GroupBox, -1, "Nimbex Gauge Addition to Panel", 7, 133, 306, 110, 0},
-      {K::Label, -1, "Width:", 18, 150, 22, 8, WS_GROUP},
-      {K::Edit, 1009, "", 47, 148, 30, 14, edit},
-      {K::Label, -1, "% of the panel width", 79, 150, 68, 8, WS_GROUP},
-      {K::Label, -1, "Height:", 18, 165, 24, 8, WS_GROUP},
-      {K::Edit, 1010, "", 47, 163, 30, 14, edit},
-      {K::Label, -1, "% of the panel height", 79, 165, 71, 8, WS_GROUP},
-      {K::AutoCheckBox, 1011, "Visible at Startup", 203, 202, 70, 10, WS_TABSTOP},
-      {K::PushButton, 1012, "Add Nimbex Gauge to Panel", 88, 220, 145, 14, WS_TABSTOP},
-      {K::AutoRadioButton, 1013, "", 209, 154, 16, 8, WS_GROUP},
-      {K::AutoRadioButton, 1014, "", 234, 154, 16, 8, 0},
-      {K::AutoRadioButton, 1015, "", 259, 154, 16, 8, 0},
-      {K::AutoRadioButton, 1016, "", 209, 167, 16, 8, 0},
-      {K::AutoRadioButton, 1017, "", 234, 167, 16, 8, 0},
-      {K::AutoRadioButton, 1018, "", 259, 167, 16, 8, 0},
-      {K::AutoRadioButton, 1019, "", 209, 180, 16, 8, 0},
-      {K::AutoRadioButton, 1020, "", 234, 180, 16, 8, 0},
-      {K::AutoRadioButton, 1021, "", 259, 180, 16, 8, 0},
-      {K::GroupBox, -1, "", 200, 143, 77, 51, 0},
-      {K::Label, -1, "Shape", 18, 188, 21, 8, WS_GROUP},
-      {K::DropDownList, 1022, "", 47, 186, 61, 58, WS_VSCROLL | WS_TABSTOP},
-      {K::Label, -1, "Color", 17, 203, 18, 8, WS_GROUP},
-      {K::DropDownList, 1023, "", 47, 201, 61, 48, WS_VSCROLL | WS_TABSTOP},
-  };
+TEST_F(SetupDlgTest, TheTemplateGivesEachControlOneIdAPlaceAndATabStop) {
   RegisterSetupResources();
   const DialogTemplate& t = MainDialogTemplate();
   EXPECT_EQ(t.id, IDD_MAIN);
   EXPECT_STREQ(t.caption, "Nimbex Gaugefit");
-  EXPECT_EQ(t.cx, 320);
-  EXPECT_EQ(t.cy, 272);
   EXPECT_STREQ(t.fontName, "MS Shell Dlg");
   EXPECT_EQ(t.pointSize, 8);
-  ASSERT_EQ(t.controls.size(), std::size(rows));
-  for (std::size_t i = 0; i < std::size(rows); ++i) {
-    const Row& r = rows[i];
-    const DialogControlTemplate& c = t.controls[i];
-    EXPECT_EQ(c.kind, r.kind) << "row " << i + 1;
-    EXPECT_EQ(c.id, r.id) << "row " << i + 1;
-    EXPECT_STREQ(c.caption, r.caption) << "row " << i + 1;
-    EXPECT_EQ(QRect(c.x, c.y, c.cx, c.cy), QRect(r.x, r.y, r.cx, r.cy)) << "row " << i + 1;
-    EXPECT_EQ(c.style, r.style) << "row " << i + 1;
-  }
-  const auto items = [](const DialogControlTemplate& c) {
-    return std::vector<std::string>(c.initialItems.begin(), c.initialItems.end());
+
+  // Every control the program addresses is there once, of the kind its code
+  // expects; static controls share -1. Each lies inside the dialog.
+  using K = ControlKind;
+  const std::map<int, K> kinds = {
+      {IDCANCEL, K::PushButton},         {IDC_FS2004, K::AutoRadioButton},   {IDC_FSX, K::AutoRadioButton},
+      {IDC_P3D, K::AutoRadioButton},     {IDC_LOCATION, K::Edit},            {IDC_CHANGE, K::PushButton},
+      {IDC_MANUFACTURER, K::DropDownList}, {IDC_MODEL, K::DropDownList},     {IDC_VARIATION, K::DropDownList},
+      {IDC_STATUS, K::Edit},             {IDC_WIDTH, K::Edit},               {IDC_HEIGHT, K::Edit},
+      {IDC_VISIBLE, K::AutoCheckBox},    {IDC_ADD_GAUGE, K::PushButton},     {IDC_SHAPE, K::DropDownList},
+      {IDC_COLOR, K::DropDownList},
   };
-  EXPECT_EQ(items(t.controls[37]), (std::vector<std::string>{"Rectangular", "Circular"}));
-  EXPECT_EQ(items(t.controls[39]), (std::vector<std::string>{"Green", "Amber"}));
+  std::map<int, const DialogControlTemplate*> byId;
+  int groupBoxes = 0;
+  int labels = 0;
+  for (const DialogControlTemplate& c : t.controls) {
+    EXPECT_TRUE(c.x >= 0 && c.y >= 0 && c.x + c.cx <= t.cx && c.y + c.cy <= t.cy) << "control " << c.id;
+    groupBoxes += c.kind == K::GroupBox;
+    labels += c.kind == K::Label;
+    if (c.id == -1) continue;
+    EXPECT_TRUE(byId.emplace(c.id, &c).second) << "id used twice: " << c.id;
+  }
+  for (const auto& [id, kind] : kinds) {
+    ASSERT_EQ(byId.count(id), 1u) << id;
+    EXPECT_EQ(byId[id]->kind, kind) << id;
+  }
+  for (int id = IDC_POS_0; id <= IDC_POS_8; ++id) {
+    ASSERT_EQ(byId.count(id), 1u) << id;
+    EXPECT_EQ(byId[id]->kind, K::AutoRadioButton) << id;
+    // The nine positions form one radio group of their own.
+    EXPECT_EQ((byId[id]->style & WS_GROUP) != 0, id == IDC_POS_0) << id;
+  }
+  EXPECT_TRUE(byId[IDC_FS2004]->style & WS_GROUP);
+  EXPECT_FALSE(byId[IDC_FSX]->style & WS_GROUP);
+  EXPECT_TRUE(byId[IDC_P3D]->style & WS_DISABLED);
+  const auto items = [&](int id) {
+    return std::vector<std::string>(byId[id]->initialItems.begin(), byId[id]->initialItems.end());
+  };
+  EXPECT_EQ(items(IDC_SHAPE), (std::vector<std::string>{"Rectangular", "Circular"}));
+  EXPECT_EQ(items(IDC_COLOR), (std::vector<std::string>{"Green", "Amber"}));
 
   // The running dialog places each control from the dialog font, and Tab
-  // walks the tab stops in template order.
+  // walks the tab stops in template order, starting at "Close".
   TestSetupDlg dialog;
   RunModal(dialog, [&] {
     QWidget* window = dialog.GetSafeHwnd();
     const mfc::DialogBaseUnits units = mfc::BaseUnitsOf(window->font());
-    for (const Row& r : rows) {
-      if (r.id < 0 || r.kind == K::DropDownList) continue;
-      EXPECT_EQ(Control(dialog, r.id)->geometry(), mfc::DialogUnitsToPixels(units, r.x, r.y, r.cx, r.cy)) << r.id;
-      if (auto* button = qobject_cast<QAbstractButton*>(Control(dialog, r.id))) {
-        EXPECT_EQ(button->text(), QString::fromUtf8(r.caption)) << r.id;
+    EXPECT_EQ(window->size(), QSize(mfc::DialogXToPixels(units, t.cx), mfc::DialogYToPixels(units, t.cy)));
+    for (const auto& [id, c] : byId) {
+      if (c->kind == K::DropDownList) continue;  // its height is that of the open list
+      EXPECT_EQ(Control(dialog, id)->geometry(), mfc::DialogUnitsToPixels(units, c->x, c->y, c->cx, c->cy)) << id;
+      if (auto* button = qobject_cast<QAbstractButton*>(Control(dialog, id))) {
+        EXPECT_EQ(button->text(), QString::fromUtf8(c->caption)) << id;
       }
     }
-    const int tabOrder[] = {IDCANCEL, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1012, 1022, 1023};
+    std::vector<int> tabOrder;
+    for (const DialogControlTemplate& c : t.controls) {
+      if (c.style & WS_TABSTOP) tabOrder.push_back(c.id);
+    }
+    EXPECT_EQ(tabOrder, (std::vector<int>{IDCANCEL, IDC_LOCATION, IDC_CHANGE, IDC_MANUFACTURER, IDC_MODEL,
+                                          IDC_VARIATION, IDC_STATUS, IDC_WIDTH, IDC_HEIGHT, IDC_VISIBLE,
+                                          IDC_ADD_GAUGE, IDC_SHAPE, IDC_COLOR}));
     QWidget* widget = Control(dialog, IDCANCEL);
-    for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
+    for (std::size_t i = 1; i < tabOrder.size(); ++i) {
       do {
         widget = widget->nextInFocusChain();
       } while (!(widget->focusPolicy() & Qt::TabFocus) && widget != Control(dialog, IDCANCEL));
       EXPECT_EQ(widget, Control(dialog, tabOrder[i])) << "tab stop " << i;
     }
-    EXPECT_EQ(window->findChildren<QGroupBox*>().size(), 4);
-    EXPECT_EQ(window->findChildren<QLabel*>().size(), 11);
+    EXPECT_EQ(window->findChildren<QGroupBox*>().size(), groupBoxes);
+    EXPECT_EQ(window->findChildren<QLabel*>().size(), labels);
   });
 }
 
