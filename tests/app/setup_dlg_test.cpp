@@ -19,6 +19,7 @@
 #include <map>
 #include <string>
 
+#include "tests/support/dialog_support.h"
 #include "tests/support/qt_support.h"
 #include "app/resource.h"
 #include "app/setup_app.h"
@@ -58,33 +59,6 @@ class TestSetupDlg : public CSetupDlg {
   using CSetupDlg::m_width;
 };
 
-std::string Text(const CWnd& control) {
-  char buffer[300];
-  control.GetWindowText(buffer, sizeof buffer);
-  return buffer;
-}
-
-std::string Selected(const CComboBox& list) {
-  const int index = list.GetCurSel();
-  if (index == CB_ERR) return "<none>";
-  char buffer[300];
-  list.GetLBText(index, buffer);
-  return buffer;
-}
-
-QWidget* Control(CDialog& dialog, int id) {
-  return dialog.GetSafeHwnd()->findChild<QWidget*>(QStringLiteral("control_%1").arg(id));
-}
-
-
-// Runs the dialog and `body` once it runs; ends it with -2 when `body` left it open.
-INT_PTR RunModal(CDialog& dialog, const std::function<void()>& body) {
-  QTimer::singleShot(0, [&dialog, body] {
-    body();
-    if (dialog.GetSafeHwnd() != nullptr && dialog.GetSafeHwnd()->isVisible()) dialog.EndDialog(-2);
-  });
-  return dialog.DoModal();
-}
 
 // A private settings folder and an empty Wine prefix for each test.
 class SetupDlgTest : public testing::Test {
@@ -112,28 +86,28 @@ class SetupDlgTest : public testing::Test {
 
 TEST_F(SetupDlgTest, FirstStateWithoutSettings) {
   TestSetupDlg dialog;
-  RunModal(dialog, [&] {
+  RunDialog(dialog, [&] {
     EXPECT_EQ(dialog.m_fs2004.GetCheck(), BST_CHECKED);
     EXPECT_EQ(dialog.m_fsx.GetCheck(), BST_UNCHECKED);
     EXPECT_EQ(dialog.m_p3d.GetCheck(), BST_UNCHECKED);
     EXPECT_FALSE(dialog.m_p3d.IsWindowEnabled());
-    EXPECT_EQ(Text(dialog.m_location), "");  // no folder known: no scan
-    EXPECT_EQ(Text(dialog.m_width), "25");
-    EXPECT_EQ(Text(dialog.m_height), "33");
+    EXPECT_EQ(TextOf(dialog.m_location), "");  // no folder known: no scan
+    EXPECT_EQ(TextOf(dialog.m_width), "25");
+    EXPECT_EQ(TextOf(dialog.m_height), "33");
     EXPECT_EQ(dialog.m_visible.GetCheck(), BST_UNCHECKED);
     CButton* positions[] = {&dialog.m_pos0, &dialog.m_pos1, &dialog.m_pos2, &dialog.m_pos3, &dialog.m_pos4,
                             &dialog.m_pos5, &dialog.m_pos6, &dialog.m_pos7, &dialog.m_pos8};
     for (int i = 0; i < 9; ++i) EXPECT_EQ(positions[i]->GetCheck(), i == 6 ? BST_CHECKED : BST_UNCHECKED) << i;
-    EXPECT_EQ(Selected(dialog.m_shape), "Rectangular");
+    EXPECT_EQ(SelectedOf(dialog.m_shape), "Rectangular");
     EXPECT_EQ(dialog.m_shape.GetCount(), 2);
-    EXPECT_EQ(Selected(dialog.m_color), "Green");
+    EXPECT_EQ(SelectedOf(dialog.m_color), "Green");
     EXPECT_EQ(dialog.m_color.GetCount(), 2);
     for (CComboBox* list : {&dialog.m_manufacturer, &dialog.m_model, &dialog.m_variation}) {
       EXPECT_EQ(list->GetCount(), 0);
       EXPECT_TRUE(list->IsWindowEnabled());
     }
-    EXPECT_EQ(Text(dialog.m_status), "");
-    EXPECT_EQ(dialog.GetSafeHwnd()->focusWidget(), Control(dialog, IDCANCEL));
+    EXPECT_EQ(TextOf(dialog.m_status), "");
+    EXPECT_EQ(dialog.GetSafeHwnd()->focusWidget(), ControlWidget(dialog, IDCANCEL));
     EXPECT_EQ(dialog.GetSafeHwnd()->windowTitle(), QStringLiteral("Nimbex Gaugefit"));
   });
   EXPECT_NE(Settings().find("LastUsedVer=fs9"), std::string::npos);
@@ -147,15 +121,15 @@ TEST_F(SetupDlgTest, RecordedFsxIsRestoredShownAndScanned) {
   m_dir.Write("FSX Sim/SimObjects/Airplanes/Test Jet/panel/panel.cfg", "[Window Titles]\n");
   m_dir.Write("config/Gaugefit.cfg", "[GENERAL]\nLastUsedVer=FSX\nFSXDir=" + sim + "\n");
   TestSetupDlg dialog;
-  RunModal(dialog, [&] {
+  RunDialog(dialog, [&] {
     EXPECT_EQ(dialog.m_fsx.GetCheck(), BST_CHECKED);
     EXPECT_EQ(dialog.m_fs2004.GetCheck(), BST_UNCHECKED);
-    EXPECT_EQ(Text(dialog.m_location), sim);
+    EXPECT_EQ(TextOf(dialog.m_location), sim);
     ASSERT_TRUE(WaitUntil([&] { return dialog.m_variation.IsWindowEnabled() && dialog.m_variation.GetCount() == 1; }));
-    EXPECT_EQ(Selected(dialog.m_manufacturer), "Tester");
-    EXPECT_EQ(Selected(dialog.m_model), "TJ-1");
-    EXPECT_EQ(Selected(dialog.m_variation), "Blue");
-    EXPECT_EQ(Text(dialog.m_status), "");
+    EXPECT_EQ(SelectedOf(dialog.m_manufacturer), "Tester");
+    EXPECT_EQ(SelectedOf(dialog.m_model), "TJ-1");
+    EXPECT_EQ(SelectedOf(dialog.m_variation), "Blue");
+    EXPECT_EQ(TextOf(dialog.m_status), "");
   });
   EXPECT_NE(Settings().find("LastUsedVer=FSX"), std::string::npos);
 }
@@ -163,7 +137,7 @@ TEST_F(SetupDlgTest, RecordedFsxIsRestoredShownAndScanned) {
 TEST_F(SetupDlgTest, UnknownRecordedVersionBecomesFs2004) {
   m_dir.Write("config/Gaugefit.cfg", "[GENERAL]\nLastUsedVer=P3D\n");
   TestSetupDlg dialog;
-  RunModal(dialog, [&] { EXPECT_EQ(dialog.m_fs2004.GetCheck(), BST_CHECKED); });
+  RunDialog(dialog, [&] { EXPECT_EQ(dialog.m_fs2004.GetCheck(), BST_CHECKED); });
   EXPECT_NE(Settings().find("LastUsedVer=fs9"), std::string::npos);
 }
 
@@ -218,14 +192,14 @@ TEST_F(SetupDlgTest, TheTemplateGivesEachControlOneIdAPlaceAndATabStop) {
   // The running dialog places each control from the dialog font, and Tab
   // walks the tab stops in template order, starting at "Close".
   TestSetupDlg dialog;
-  RunModal(dialog, [&] {
+  RunDialog(dialog, [&] {
     QWidget* window = dialog.GetSafeHwnd();
     const mfc::DialogBaseUnits units = mfc::BaseUnitsOf(window->font());
     EXPECT_EQ(window->size(), QSize(mfc::DialogXToPixels(units, t.cx), mfc::DialogYToPixels(units, t.cy)));
     for (const auto& [id, c] : byId) {
       if (c->kind == K::DropDownList) continue;  // its height is that of the open list
-      EXPECT_EQ(Control(dialog, id)->geometry(), mfc::DialogUnitsToPixels(units, c->x, c->y, c->cx, c->cy)) << id;
-      if (auto* button = qobject_cast<QAbstractButton*>(Control(dialog, id))) {
+      EXPECT_EQ(ControlWidget(dialog, id)->geometry(), mfc::DialogUnitsToPixels(units, c->x, c->y, c->cx, c->cy)) << id;
+      if (auto* button = qobject_cast<QAbstractButton*>(ControlWidget(dialog, id))) {
         EXPECT_EQ(button->text(), QString::fromUtf8(c->caption)) << id;
       }
     }
@@ -236,12 +210,12 @@ TEST_F(SetupDlgTest, TheTemplateGivesEachControlOneIdAPlaceAndATabStop) {
     EXPECT_EQ(tabOrder, (std::vector<int>{IDCANCEL, IDC_LOCATION, IDC_CHANGE, IDC_MANUFACTURER, IDC_MODEL,
                                           IDC_VARIATION, IDC_STATUS, IDC_WIDTH, IDC_HEIGHT, IDC_VISIBLE,
                                           IDC_ADD_GAUGE, IDC_SHAPE, IDC_COLOR}));
-    QWidget* widget = Control(dialog, IDCANCEL);
+    QWidget* widget = ControlWidget(dialog, IDCANCEL);
     for (std::size_t i = 1; i < tabOrder.size(); ++i) {
       do {
         widget = widget->nextInFocusChain();
-      } while (!(widget->focusPolicy() & Qt::TabFocus) && widget != Control(dialog, IDCANCEL));
-      EXPECT_EQ(widget, Control(dialog, tabOrder[i])) << "tab stop " << i;
+      } while (!(widget->focusPolicy() & Qt::TabFocus) && widget != ControlWidget(dialog, IDCANCEL));
+      EXPECT_EQ(widget, ControlWidget(dialog, tabOrder[i])) << "tab stop " << i;
     }
     EXPECT_EQ(window->findChildren<QGroupBox*>().size(), groupBoxes);
     EXPECT_EQ(window->findChildren<QLabel*>().size(), labels);
@@ -250,7 +224,7 @@ TEST_F(SetupDlgTest, TheTemplateGivesEachControlOneIdAPlaceAndATabStop) {
 
 TEST_F(SetupDlgTest, EnterOnCloseEndsTheProgram) {
   TestSetupDlg dialog;
-  const INT_PTR result = RunModal(dialog, [&] {
+  const INT_PTR result = RunDialog(dialog, [&] {
     QTest::keyClick(dialog.GetSafeHwnd()->focusWidget(), Qt::Key_Return);  // focus is on "Close"
   });
   EXPECT_EQ(result, IDCANCEL);
@@ -259,8 +233,8 @@ TEST_F(SetupDlgTest, EnterOnCloseEndsTheProgram) {
 
 TEST_F(SetupDlgTest, EnterInTheWidthBoxEndsWithoutAdding) {
   TestSetupDlg dialog;
-  const INT_PTR result = RunModal(dialog, [&] {
-    QWidget* width = Control(dialog, IDC_WIDTH);
+  const INT_PTR result = RunDialog(dialog, [&] {
+    QWidget* width = ControlWidget(dialog, IDC_WIDTH);
     width->setFocus();
     QTest::keyClick(width, Qt::Key_Return);
   });
@@ -270,13 +244,13 @@ TEST_F(SetupDlgTest, EnterInTheWidthBoxEndsWithoutAdding) {
 
 TEST_F(SetupDlgTest, EscEndsTheProgram) {
   TestSetupDlg dialog;
-  EXPECT_EQ(RunModal(dialog, [&] { QTest::keyClick(Control(dialog, IDC_HEIGHT), Qt::Key_Escape); }), IDCANCEL);
+  EXPECT_EQ(RunDialog(dialog, [&] { QTest::keyClick(ControlWidget(dialog, IDC_HEIGHT), Qt::Key_Escape); }), IDCANCEL);
 }
 
 TEST_F(SetupDlgTest, ThePrepar3dRadioCannotBeSwitchedOn) {
   TestSetupDlg dialog;
-  RunModal(dialog, [&] {
-    QTest::mouseClick(Control(dialog, IDC_P3D), Qt::LeftButton);
+  RunDialog(dialog, [&] {
+    QTest::mouseClick(ControlWidget(dialog, IDC_P3D), Qt::LeftButton);
     EXPECT_EQ(dialog.m_p3d.GetCheck(), BST_UNCHECKED);
     EXPECT_EQ(dialog.m_fs2004.GetCheck(), BST_CHECKED);
   });
@@ -284,8 +258,8 @@ TEST_F(SetupDlgTest, ThePrepar3dRadioCannotBeSwitchedOn) {
 
 TEST_F(SetupDlgTest, PositionRadiosAreOneGroup) {
   TestSetupDlg dialog;
-  RunModal(dialog, [&] {
-    QTest::mouseClick(Control(dialog, IDC_POS_2), Qt::LeftButton);
+  RunDialog(dialog, [&] {
+    QTest::mouseClick(ControlWidget(dialog, IDC_POS_2), Qt::LeftButton);
     EXPECT_EQ(dialog.m_pos2.GetCheck(), BST_CHECKED);
     EXPECT_EQ(dialog.m_pos6.GetCheck(), BST_UNCHECKED);
     EXPECT_EQ(dialog.m_fs2004.GetCheck(), BST_CHECKED);  // another group
@@ -295,8 +269,8 @@ TEST_F(SetupDlgTest, PositionRadiosAreOneGroup) {
 TEST_F(SetupDlgTest, F1IsHarmless) {
   CSetupApp app;  // the application's map takes ID_HELP
   TestSetupDlg dialog;
-  RunModal(dialog, [&] {
-    QTest::keyClick(Control(dialog, IDC_WIDTH), Qt::Key_F1);
+  RunDialog(dialog, [&] {
+    QTest::keyClick(ControlWidget(dialog, IDC_WIDTH), Qt::Key_F1);
     EXPECT_TRUE(dialog.GetSafeHwnd()->isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), dialog.GetSafeHwnd());
   });
@@ -308,7 +282,7 @@ TEST_F(SetupDlgTest, TheIconIsTheDragIconAndIsDrawnCentredWhenMinimised) {
   ASSERT_NE(dialog.m_hIcon, nullptr);
   EXPECT_EQ(dialog.m_hIcon, AfxLoadIcon(IDR_MAINFRAME));
   QImage normal, minimised;
-  RunModal(dialog, [&] {
+  RunDialog(dialog, [&] {
     EXPECT_EQ(dialog.SendMessage(WM_QUERYDRAGICON), reinterpret_cast<LRESULT>(dialog.m_hIcon));
     QWidget* window = dialog.GetSafeHwnd();
     EXPECT_FALSE(window->windowIcon().isNull());

@@ -39,15 +39,9 @@ MessageBoxRecord MessageBoxRecorder::Take() {
 }
 
 void RunSetupDialog(TestSetupDlg& dialog, const std::function<void()>& script) {
-  QTimer::singleShot(0, [&dialog, &script] {
-    if (WaitUntil([&dialog] { return dialog.GetSafeHwnd() != nullptr && dialog.GetSafeHwnd()->isVisible(); })) {
-      script();
-    } else {
-      ADD_FAILURE() << "the dialog did not show";
-    }
-    dialog.EndDialog(IDCANCEL);
-  });
-  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  // The script may close the dialog as the user would ("Close", Esc).
+  const INT_PTR result = RunDialog(dialog, script);
+  EXPECT_TRUE(result == kDialogLeftOpen || result == IDCANCEL) << result;
 }
 
 
@@ -56,31 +50,6 @@ bool WaitForScan(TestSetupDlg& dialog) {
     return !dialog.ScanRunning() && TextOf(dialog.m_status).empty() && dialog.m_manufacturer.IsWindowEnabled() &&
            dialog.m_model.IsWindowEnabled() && dialog.m_variation.IsWindowEnabled();
   });
-}
-
-std::string TextOf(const CWnd& control) {
-  std::string text(static_cast<size_t>(control.GetWindowTextLength()) + 1, '\0');
-  const int length = control.GetWindowText(text.data(), static_cast<int>(text.size()));
-  text.resize(static_cast<size_t>(length < 0 ? 0 : length));
-  return text;
-}
-
-std::vector<std::string> ItemsOf(const CComboBox& list) {
-  std::vector<std::string> items;
-  for (int i = 0; i < list.GetCount(); ++i) {
-    const int length = list.GetLBTextLen(i);
-    std::string text(static_cast<size_t>(length < 0 ? 0 : length) + 1, '\0');
-    list.GetLBText(i, text.data());
-    text.resize(static_cast<size_t>(length < 0 ? 0 : length));
-    items.push_back(text);
-  }
-  return items;
-}
-
-std::string SelectedOf(const CComboBox& list) {
-  const int selected = list.GetCurSel();
-  if (selected == CB_ERR) return "";
-  return ItemsOf(list).at(static_cast<size_t>(selected));
 }
 
 std::string SettingsValue(const FakeUser& user, const char* key) {

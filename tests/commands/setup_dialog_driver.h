@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/dialog_support.h"
 #include "tests/support/qt_support.h"
 #include "app/resource.h"
 #include "app/setup_dlg.h"
@@ -64,11 +65,6 @@ void RunSetupDialog(TestSetupDlg& dialog, const std::function<void()>& script);
 // lists are usable.
 bool WaitForScan(TestSetupDlg& dialog);
 
-// The text of a control, as its bytes.
-std::string TextOf(const CWnd& control);
-// The items of a list, and the text of its selected item ("" for none).
-std::vector<std::string> ItemsOf(const CComboBox& list);
-std::string SelectedOf(const CComboBox& list);
 
 // A value of the settings file; "-NOTD-" when it is missing.
 std::string SettingsValue(const FakeUser& user, const char* key);

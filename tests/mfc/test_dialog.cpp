@@ -75,16 +75,4 @@ void TestDialog::DoDataExchange(CDataExchange* pDX) {
   DDX_Control(pDX, IDC_T_STATUS, m_status);
 }
 
-QWidget* ControlWidget(CDialog& dialog, int id) {
-  QWidget* window = dialog.GetSafeHwnd();
-  return window != nullptr ? window->findChild<QWidget*>(QStringLiteral("control_%1").arg(id)) : nullptr;
-}
-
-INT_PTR RunDialog(CDialog& dialog, const std::function<void()>& body) {
-  QTimer::singleShot(0, [&dialog, body] {
-    body();
-    if (dialog.GetSafeHwnd() != nullptr && dialog.GetSafeHwnd()->isVisible()) dialog.EndDialog(-2);
-  });
-  return dialog.DoModal();
-}
 

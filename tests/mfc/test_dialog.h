@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/dialog_support.h"
 #include "tests/support/qt_support.h"
 #include "platform/mfc/afxwin.h"
 
@@ -54,10 +55,4 @@ class TestDialog : public CDialog {
   DECLARE_MESSAGE_MAP()
 };
 
-// The widget of the control `id` of a running dialog.
-QWidget* ControlWidget(CDialog& dialog, int id);
-
-// Runs `dialog` modally and calls `body` once it runs. When `body` leaves
-// the dialog running, it is ended with -2. Returns DoModal's result.
-INT_PTR RunDialog(CDialog& dialog, const std::function<void()>& body);
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/dialog_support.h"
 #include "tests/support/qt_support.h"
 #include "library/aircraft_select_dlg.h"
 #include "tests/support/temp_dir.h"
@@ -76,7 +77,6 @@ struct ListState {
   }
 };
 ListState ReadList(const CComboBox& list);
-std::string ReadText(const CWnd& edit);
 void PrintTo(const ListState& state, std::ostream* os);
 
 // One [fltsim.N] section's display keys.
