@@ -20,6 +20,7 @@
 #include <string>
 
 #include "tests/support/dialog_support.h"
+#include "tests/support/test_setup_dlg.h"
 #include "tests/support/qt_support.h"
 #include "app/resource.h"
 #include "app/setup_app.h"
@@ -32,32 +33,6 @@
 namespace {
 
 // Opens the dialog's members to the tests.
-class TestSetupDlg : public CSetupDlg {
- public:
-  using CSetupDlg::m_color;
-  using CSetupDlg::m_fs2004;
-  using CSetupDlg::m_fsx;
-  using CSetupDlg::m_height;
-  using CSetupDlg::m_hIcon;
-  using CSetupDlg::m_location;
-  using CSetupDlg::m_manufacturer;
-  using CSetupDlg::m_model;
-  using CSetupDlg::m_p3d;
-  using CSetupDlg::m_pos0;
-  using CSetupDlg::m_pos1;
-  using CSetupDlg::m_pos2;
-  using CSetupDlg::m_pos3;
-  using CSetupDlg::m_pos4;
-  using CSetupDlg::m_pos5;
-  using CSetupDlg::m_pos6;
-  using CSetupDlg::m_pos7;
-  using CSetupDlg::m_pos8;
-  using CSetupDlg::m_shape;
-  using CSetupDlg::m_status;
-  using CSetupDlg::m_variation;
-  using CSetupDlg::m_visible;
-  using CSetupDlg::m_width;
-};
 
 
 // A private settings folder and an empty Wine prefix for each test.

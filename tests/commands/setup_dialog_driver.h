@@ -12,37 +12,10 @@
 #include "tests/support/qt_support.h"
 #include "app/resource.h"
 #include "app/setup_dlg.h"
+#include "tests/support/test_setup_dlg.h"
 #include "tests/support/fake_user.h"
 
 // The main dialog with its controls and library reachable by the tests.
-class TestSetupDlg : public CSetupDlg {
- public:
-  using CAircraftSelectDlg::m_pLibrary;
-  using CSetupDlg::m_color;
-  using CSetupDlg::m_fs2004;
-  using CSetupDlg::m_fsx;
-  using CSetupDlg::m_height;
-  using CSetupDlg::m_location;
-  using CSetupDlg::m_manufacturer;
-  using CSetupDlg::m_model;
-  using CSetupDlg::m_pos6;
-  using CSetupDlg::m_pos8;
-  using CSetupDlg::m_shape;
-  using CSetupDlg::m_status;
-  using CSetupDlg::m_variation;
-  using CSetupDlg::m_visible;
-  using CSetupDlg::m_width;
-
-  bool ScanRunning() const { return m_hScanThread.IsRunning(); }
-
-  // A click on a button, as the user makes it (radios and check boxes toggle).
-  void Click(int id) { SendNotification(AfxSig::BnClicked, static_cast<UINT>(id)); }
-  // The user picks the item with exactly this text (without regard to case)
-  // in one of the three aircraft lists. False when the list has no such item.
-  bool Pick(int listId, const std::string& text);
-  // Picks manufacturer, model and variation in turn.
-  bool PickAircraft(const std::string& manufacturer, const std::string& model, const std::string& variation);
-};
 
 // Records every message box while it lives; nothing is shown.
 class MessageBoxRecorder {
