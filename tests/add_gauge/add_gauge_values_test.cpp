@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "tests/support/aircraft_cfg.h"
 #include "tests/support/fake_user.h"
 #include "tests/support/temp_dir.h"
 
@@ -103,13 +104,10 @@ TEST(BuildPanelPath, UsesThePanelFolderOfTheEntryAndRefusesWhatDoesNotFit) {
 
 TEST(FindAircraftEntry, TakesTheFirstEntryThatMatchesWithoutRegardToAsciiCase) {
   TempDir sim;
-  const std::string section =
-      "[fltsim.0]\ntitle=%s\nui_manufacturer=%s\nui_type=%s\nui_variation=%s\n";
   auto aircraft = [&](const std::string& folder, const char* manufacturer, const char* type,
                       const char* variation) {
-    char text[512];
-    std::snprintf(text, sizeof text, section.c_str(), folder.c_str(), manufacturer, type, variation);
-    sim.Write("SimObjects/Airplanes/" + folder + "/aircraft.cfg", text);
+    sim.Write("SimObjects/Airplanes/" + folder + "/aircraft.cfg",
+              FltsimSection(0, {folder, manufacturer, type, variation, ""}));
     sim.Write("SimObjects/Airplanes/" + folder + "/panel/panel.cfg", "[Window Titles]\n");
   };
   aircraft("a", "Generic", "Trainer", "Red");

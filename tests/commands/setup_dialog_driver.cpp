@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/profile/profile.h"
+#include "tests/support/aircraft_cfg.h"
 
 MessageBoxRecorder::MessageBoxRecorder() {
   AfxSetMessageBoxObserver([this](const MessageBoxRecord& record) { shown.push_back(record); });
@@ -71,12 +72,7 @@ std::string FsxUser::AddAircraft(const std::string& folder, const std::vector<Te
   std::string firstPanel;
   for (size_t i = 0; i < variations.size(); ++i) {
     const TestVariation& v = variations[i];
-    cfg += "[fltsim." + std::to_string(i) + "]\r\n";
-    cfg += "title=" + v.manufacturer + " " + v.model + " " + v.variation + "\r\n";
-    if (!v.panel.empty()) cfg += "panel=" + v.panel + "\r\n";
-    cfg += "ui_manufacturer=" + v.manufacturer + "\r\n";
-    cfg += "ui_type=" + v.model + "\r\n";
-    cfg += "ui_variation=" + v.variation + "\r\n\r\n";
+    cfg += FltsimSection(static_cast<int>(i), {"", v.manufacturer, v.model, v.variation, v.panel}, "\r\n");
     const std::string panelFolder = v.panel.empty() ? "panel" : "panel." + v.panel;
     const std::string panel = user.dir / (base + "/" + panelFolder + "/panel.cfg");
     if (!FileExists(panel)) user.dir.Write(base + "/" + panelFolder + "/panel.cfg", panelText);

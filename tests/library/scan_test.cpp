@@ -15,6 +15,7 @@
 #include "library/aircraft_library.h"
 #include "platform/files/files.h"
 #include "platform/profile/profile.h"
+#include "tests/support/aircraft_cfg.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -48,10 +49,7 @@ std::vector<std::string> Titles(const CAircraftLibrary& lib) {
 }
 
 // A complete [fltsim.N] section without a panel key.
-std::string Section(int n, const std::string& title) {
-  return "[fltsim." + std::to_string(n) + "]\ntitle=" + title + "\nui_manufacturer=Maker\nui_type=Model\nui_variation=" +
-         title + "\n";
-}
+std::string Section(int n, const std::string& title) { return FltsimSection(n, {title, "Maker", "Model", title, ""}); }
 
 // Folder names under `root` in the order the enumeration gives them.
 std::vector<std::string> EnumerationOrder(const std::string& root) {

@@ -1,5 +1,7 @@
 #include "tests/select/select_fixture.h"
 
+#include "tests/support/aircraft_cfg.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -121,16 +123,9 @@ void PrintTo(const ListState& state, std::ostream* os) {
 }
 
 std::string AircraftCfg(const std::vector<Variation>& variations) {
-  std::string text;
-  for (size_t i = 0; i < variations.size(); ++i) {
-    const Variation& v = variations[i];
-    text += "[fltsim." + std::to_string(i) + "]\n";
-    text += "title=" + v.manufacturer + " " + v.type + " " + v.variation + "\n";
-    text += "ui_manufacturer=" + v.manufacturer + "\n";
-    text += "ui_type=" + v.type + "\n";
-    text += "ui_variation=" + v.variation + "\n\n";
-  }
-  return text;
+  std::vector<CfgVariation> sections;
+  for (const Variation& v : variations) sections.push_back({"", v.manufacturer, v.type, v.variation, ""});
+  return AircraftCfgText(sections);
 }
 
 void WriteAircraft(const TempDir& dir, const std::string& sim, const std::string& folder,
