@@ -154,6 +154,7 @@ class CCmdTarget {
   virtual const AFX_MSGMAP* GetMessageMap() const;
 };
 
+// clang-format off
 #define DECLARE_MESSAGE_MAP()                   \
  protected:                                     \
   static const AFX_MSGMAP* GetThisMessageMap(); \
@@ -187,6 +188,7 @@ class CCmdTarget {
      const HCURSOR cursor = static_cast<ThisClass*>(target)->OnQueryDragIcon();       \
      return reinterpret_cast<LRESULT>(cursor);                                        \
    }},
+// clang-format on
 
 HICON AfxLoadIcon(UINT resourceId);  // null when no icon has that id
 // Makes an icon known under its resource id: PNG images of several sizes.
