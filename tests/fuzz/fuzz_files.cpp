@@ -15,8 +15,11 @@ struct Folder {
   std::string path;
   unsigned long next = 0;
   Folder() {
-    char pattern[] = "/tmp/gaugefit-fuzz-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
+    // libFuzzer may end the process without running destructors, so
+    // scripts/fuzz points TMPDIR at a folder it clears after each target.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/gaugefit-fuzz-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
       std::perror("mkdtemp");
       std::abort();
     }
