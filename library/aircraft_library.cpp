@@ -1,7 +1,18 @@
 #include "library/aircraft_library.h"
 
+#include "platform/text.h"
+
 // The table is one block of kMaxAircraft records, left unfilled: a scan
 // writes each record before it counts it, and nothing reads past the count.
 CAircraftLibrary::CAircraftLibrary() : m_entries(new AircraftEntry[kMaxAircraft]) {}
 
 CAircraftLibrary::~CAircraftLibrary() { delete[] m_entries; }
+
+bool EntryMatches(const AircraftEntry& entry, const char* manufacturer, const char* type, const char* variation) {
+  return _stricmp(entry.manufacturer, manufacturer) == 0 && (type == nullptr || _stricmp(entry.type, type) == 0) &&
+         (variation == nullptr || _stricmp(entry.variation, variation) == 0);
+}
+
+bool PanelFolderName(const char* panel, char* buffer, std::size_t size) {
+  return panel[0] == '\0' ? FormatFits(buffer, size, "%s", "panel") : FormatFits(buffer, size, "panel.%s", panel);
+}

@@ -1,9 +1,12 @@
 // The aircraft library: the simulator version in use and a fixed table of
-// aircraft variations filled by the folder scan. Everything that touches the
-// simulator's files lives here; the dialog only calls these operations.
+// aircraft variations filled by the folder scan, and the rules that name an
+// entry and its panel folder. The class's operations are defined by area:
+// settings and simulator folder in settings/, the scan in library/scan.cpp,
+// the window slot in panel/.
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/files/files.h"  // WIN32_FIND_DATAA
@@ -29,6 +32,21 @@ struct AircraftEntry {
   char panel[50];
 };
 static_assert(sizeof(AircraftEntry) == 1330, "an entry is exactly 1330 bytes");
+
+// What every profile read of the library passes as its default: read back,
+// it means the key is missing.
+constexpr char kMissingValue[] = "-NOTD-";
+
+// True when `entry` belongs to the list selection: its manufacturer equals
+// `manufacturer`, and its type `type` and its variation `variation` unless
+// those are null; all without regard to ASCII case.
+bool EntryMatches(const AircraftEntry& entry, const char* manufacturer, const char* type = nullptr,
+                  const char* variation = nullptr);
+
+// The name of the folder beside aircraft.cfg that holds an entry's panel.cfg:
+// "panel", or "panel.<panel>" for a non-empty panel value. False, and nothing
+// usable in `buffer`, when it does not fit `size` bytes with its terminator.
+bool PanelFolderName(const char* panel, char* buffer, std::size_t size);
 
 class CAircraftLibrary {
  public:

@@ -182,7 +182,7 @@ void CAircraftSelectDlg::FillModelsNow() {
     models->SetRedraw(FALSE);
     for (int i = 0; i < m_pLibrary->GetCount(); ++i) {
       const AircraftEntry* entry = m_pLibrary->GetEntry(i);
-      if (_stricmp(entry->manufacturer, manufacturer) == 0) AddUnique(models, entry->type);
+      if (EntryMatches(*entry, manufacturer)) AddUnique(models, entry->type);
     }
     models->SetRedraw(TRUE);
   }
@@ -202,7 +202,7 @@ void CAircraftSelectDlg::FillVariationsNow() {
     variations->SetRedraw(FALSE);
     for (int i = 0; i < m_pLibrary->GetCount(); ++i) {
       const AircraftEntry* entry = m_pLibrary->GetEntry(i);
-      if (_stricmp(entry->type, model) == 0 && _stricmp(entry->manufacturer, manufacturer) == 0) {
+      if (EntryMatches(*entry, manufacturer, model)) {
         AddUnique(variations, entry->variation);
       }
     }

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr const char* kMissing = "-NOTD-";
+constexpr const char* kMissing = kMissingValue;
 constexpr DWORD kValueSize = 99;  // every value read is at most 98 characters
 
 // `value` is a terminated read result in a buffer of kValueSize bytes, so the
@@ -397,19 +397,18 @@ void CAircraftLibrary::ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& 
 
     // "panel", or "panel.<value>": at most 6 + 49 characters.
     char panelFolder[100];
-    TextBuilder panelName{panelFolder, sizeof panelFolder};
-    panelName.Add("panel");
-    if (e.panel[0] != '\0' && (!panelName.Add(".") || !panelName.Add(e.panel))) continue;
+    if (!PanelFolderName(e.panel, panelFolder, sizeof panelFolder)) continue;
+    const std::size_t panelFolderLength = std::strlen(panelFolder);
     int panelExists = panelTests.Find(panelFolder);
     if (panelExists < 0) {
       char panelFile[MAX_PATH];
       TextBuilder panelPath{panelFile, sizeof panelFile};
       if (!panelPath.Add(scan.cfgFilePath, folderLength) || !panelPath.Add(PATH_SEP) ||
-          !panelPath.Add(panelFolder, panelName.length) || !panelPath.Add(PATH_SEP "panel.cfg")) {
+          !panelPath.Add(panelFolder, panelFolderLength) || !panelPath.Add(PATH_SEP "panel.cfg")) {
         continue;
       }
       panelExists = _access(panelFile, 0) == 0 ? 1 : 0;
-      panelTests.Remember(panelFolder, panelName.length, panelExists == 1);
+      panelTests.Remember(panelFolder, panelFolderLength, panelExists == 1);
     }
     if (panelExists == 0) continue;
 

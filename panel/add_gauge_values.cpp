@@ -23,21 +23,15 @@ const char* const kBadHeightText = "The height must be a whole number of percent
 int FindAircraftEntry(const CAircraftLibrary& library, const char* manufacturer, const char* type,
                       const char* variation) {
   for (int i = 0; i < library.GetCount(); ++i) {
-    const AircraftEntry* e = library.GetEntry(i);
-    if (_stricmp(e->type, type) == 0 && _stricmp(e->manufacturer, manufacturer) == 0 &&
-        _stricmp(e->variation, variation) == 0) {
-      return i;
-    }
+    if (EntryMatches(*library.GetEntry(i), manufacturer, type, variation)) return i;
   }
   return -1;
 }
 
 bool BuildPanelPath(const AircraftEntry& entry, char (&path)[MAX_PATH]) {
   char panelFolder[100];
-  const bool folderFits = entry.panel[0] == '\0'
-                              ? FormatFits(panelFolder, sizeof panelFolder, "%s", "panel")
-                              : FormatFits(panelFolder, sizeof panelFolder, "panel.%s", entry.panel);
-  return folderFits && FormatFits(path, sizeof path, "%s" PATH_SEP "%s" PATH_SEP "panel.cfg", entry.folder, panelFolder);
+  return PanelFolderName(entry.panel, panelFolder, sizeof panelFolder) &&
+         FormatFits(path, sizeof path, "%s" PATH_SEP "%s" PATH_SEP "panel.cfg", entry.folder, panelFolder);
 }
 
 bool ReadPercent(const char* text, int* percent) {

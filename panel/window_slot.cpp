@@ -10,8 +10,6 @@
 namespace {
 
 constexpr char kTitlesSection[] = "Window Titles";
-// What every profile read passes as its default; read back, the key is missing.
-constexpr char kMissing[] = "-NOTD-";
 // Titles are read with this buffer size, so at most 98 characters are compared.
 constexpr DWORD kTitleReadSize = 99;
 
@@ -52,9 +50,9 @@ int CAircraftLibrary::PrepareWindowSlot(const char* panelPath, const char* title
       *error = read.error;
       return kSlotReadFailed;
     }
-    if (!found) std::memcpy(value, kMissing, sizeof kMissing);
+    if (!found) std::memcpy(value, kMissingValue, sizeof kMissingValue);
     if (std::strcmp(value, title) == 0) return kSlotAlreadyUpdated;
-    if (std::strcmp(value, kMissing) == 0) break;
+    if (std::strcmp(value, kMissingValue) == 0) break;
   }
 
   if (_access(panelPath, 0) != 0) {

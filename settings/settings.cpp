@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kSection = "GENERAL";
 constexpr const char* kLastUsedKey = "LastUsedVer";
-constexpr const char* kMissing = "-NOTD-";
+constexpr const char* kMissing = kMissingValue;
 constexpr const char* kEmpty = "";
 
 // Size of the registry read: the value's text and its terminator must fit.

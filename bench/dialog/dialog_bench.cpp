@@ -134,7 +134,7 @@ double TimeDialogScan(BenchDialog& dlg, const char* sim, double* worstStall, dou
   Clock::time_point start;
   double filled = 0;
   QObject::connect(&tick, &QTimer::timeout, [&] {
-    longestGap = std::max(longestGap, sinceTick.nsecsElapsed() / 1e6);
+    longestGap = std::max(longestGap, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
     sinceTick.start();
     if (!dlg.ScanRunning()) {
       filled = Millis(Clock::now() - start);

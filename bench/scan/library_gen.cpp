@@ -45,7 +45,7 @@ std::string Num(double v) {
 
 // The first shape: every file alike in layout, [fltsim.N] sections first.
 std::string UniformCfg(int index, const LibraryShape& shape, Rng& rng, std::string* panelSuffix) {
-  const std::string maker = kMakers[index % (sizeof kMakers / sizeof kMakers[0])];
+  const std::string maker = kMakers[static_cast<size_t>(index) % (sizeof kMakers / sizeof kMakers[0])];
   const std::string model = "M" + std::to_string(100 + index % 700);
   Cfg c;
   c.Line("// Aircraft configuration, generated for benchmarking").Line("");
@@ -199,7 +199,7 @@ void FltsimSection(Lines& c, int index, int v, const std::string& maker, const s
 }
 
 std::string RealisticCfg(int index, const LibraryShape& shape, Rng& rng, std::vector<std::string>* panelFolders) {
-  const std::string maker = kMakers[index % (sizeof kMakers / sizeof kMakers[0])];
+  const std::string maker = kMakers[static_cast<size_t>(index) % (sizeof kMakers / sizeof kMakers[0])];
   const std::string model = "M" + std::to_string(100 + index % 700);
   Lines c{std::string(), index % 3 == 0 ? "\n" : "\r\n"};
   const int variations = rng.Range(std::max(1, shape.variations - 3), shape.variations + 3);

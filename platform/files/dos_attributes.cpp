@@ -27,10 +27,15 @@ bool ParseHexText(const unsigned char* text, std::size_t size, DWORD* out) {
   for (; i < size; ++i) {
     const unsigned char c = text[i];
     DWORD digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else return false;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (c >= 'a' && c <= 'f') {
+      digit = c - 'a' + 10;
+    } else if (c >= 'A' && c <= 'F') {
+      digit = c - 'A' + 10;
+    } else {
+      return false;
+    }
     value = (value << 4) | digit;
   }
   *out = value;

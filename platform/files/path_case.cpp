@@ -38,13 +38,6 @@ bool Exists(const std::string& path, int* error) {
   return false;
 }
 
-bool EqualNoCase(const char* a, const std::string& b) {
-  std::size_t i = 0;
-  for (; a[i] != '\0'; ++i) {
-    if (i >= b.size() || AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return i == b.size();
-}
 
 // Finds the entry of `folder` whose name equals `name` without regard to case
 // (the smallest such name in byte order when several do). Read straight from

@@ -4,9 +4,10 @@
 // maps, message boxes, and control operations that a worker thread may call
 // (they are carried out on the dialog's thread while the worker waits).
 //
-// This header is the framework's whole public face. Qt types do not appear
-// in it, so dialog code reads like plain dialog code. On Windows the
-// framework is built on the system's own dialogs and controls
+// This header is the framework's whole public face. It includes no Qt header:
+// Qt appears only as the forward-declared QWidget and QPainter that the
+// framework's own code uses, so dialog code reads like plain dialog code. On
+// Windows the framework is built on the system's own dialogs and controls
 // (platform/mfc/win32/): the constants and handle types below are then the
 // system's, and a window handle is an HWND where it is a QWidget* here.
 //
@@ -182,6 +183,7 @@ class CCmdTarget {
   virtual const AFX_MSGMAP* GetMessageMap() const;
 };
 
+// clang-format off
 #define DECLARE_MESSAGE_MAP()                   \
  protected:                                     \
   static const AFX_MSGMAP* GetThisMessageMap(); \
@@ -215,6 +217,7 @@ class CCmdTarget {
      const HCURSOR cursor = static_cast<ThisClass*>(target)->OnQueryDragIcon();       \
      return reinterpret_cast<LRESULT>(cursor);                                        \
    }},
+// clang-format on
 
 HICON AfxLoadIcon(UINT resourceId);  // null when no icon has that id
 // Makes an icon known under its resource id: PNG images of several sizes.
@@ -248,7 +251,11 @@ class CWnd : public CCmdTarget {
   int GetWindowText(char* buffer, int maxCount) const;
   int GetWindowTextLength() const;
   int GetDlgCtrlID() const;
+#ifdef _WIN32
+  // Moves the keyboard focus to this control through its dialog, so that the
+  // default push button follows. The Windows side's key tests use it.
   void SetFocus();
+#endif
   void GetClientRect(LPRECT rect) const;
   // The control's window (a Qt widget; an HWND on Windows), or null when
   // unbound; dialog's thread only.

@@ -38,7 +38,6 @@ class ByteComboBox : public QComboBox {
   int ItemCount() const { return m_count; }
   const QByteArray& BytesAt(int index) const { return m_items[static_cast<std::size_t>(IdAt(index))].bytes; }
   void Reset();
-  bool IsSorted() const { return m_sorted; }
 
   // The selected index, or -1; and selecting an index (-1: none). Both end
   // a batch first, so that the view and the selection agree.

@@ -251,13 +251,6 @@ QWidget* CDialog::Impl::Find(int id) const {
   return nullptr;
 }
 
-const mfc::ControlEntry* CDialog::Impl::EntryOf(const QWidget* widget) const {
-  for (const mfc::ControlEntry& entry : controls) {
-    if (entry.widget == widget) return &entry;
-  }
-  return nullptr;
-}
-
 void CDialog::Impl::Clicked(std::size_t index) {
   if (index >= controls.size()) return;
   const mfc::ControlEntry& entry = controls[index];

@@ -29,9 +29,8 @@ struct CDialog::Impl {
   explicit Impl(CDialog* dialog) : owner(dialog) {}
 
   // Builds the window and its controls from the template; parent may be null.
-  void Build(const DialogTemplate& dialogTemplate, QWidget* parent);
+  void Build(const DialogTemplate& t, QWidget* parent);
   QWidget* Find(int id) const;
-  const mfc::ControlEntry* EntryOf(const QWidget* widget) const;
   void Bind(CWnd* control, QWidget* widget);
   void Unbind(CWnd* control);
   void UnbindAll();
@@ -70,7 +69,6 @@ namespace mfc {
 class DialogWindow : public QDialog {
  public:
   DialogWindow(CDialog::Impl* impl, QWidget* parent);
-  bool InPaint() const { return m_impl->inPaint; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

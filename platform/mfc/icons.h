@@ -8,6 +8,6 @@
 namespace mfc {
 
 // The icon behind a handle from AfxLoadIcon; a null icon for null.
-QIcon IconOf(HICON icon);
+QIcon IconOf(HICON handle);
 
 }  // namespace mfc

@@ -49,7 +49,7 @@ PIDLIST_ABSOLUTE SHBrowseForFolderA(BROWSEINFOA* info) {
 BOOL SHGetPathFromIDListA(PIDLIST_ABSOLUTE item, char* path) {
   std::memset(path, 0, MAX_PATH);
   if (item == nullptr || item->path.empty() || item->path.size() >= MAX_PATH) return FALSE;
-  std::memcpy(path, item->path.data(), item->path.size());
+  std::memcpy(path, item->path.c_str(), item->path.size() + 1);
   return TRUE;
 }
 

@@ -41,9 +41,25 @@ namespace {
 
 thread_local CWorkerThread::Impl* t_worker = nullptr;
 
+// The dialog thread's event queue orders a posted call after everything its
+// poster did before posting, but ThreadSanitizer cannot see that inside an
+// uninstrumented toolkit; these marks tell it.
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* addr);
+extern "C" void __tsan_release(void* addr);
+char g_postedCalls;
+void MarkPosted() { __tsan_release(&g_postedCalls); }
+void MarkReceived() { __tsan_acquire(&g_postedCalls); }
+#else
+void MarkPosted() {}
+void MarkReceived() {}
+#endif
+
 // Queues the call on the dialog's thread; false when there is none to run it.
 bool Post(const std::shared_ptr<PendingCall>& call) {
+  MarkPosted();
   return mfc::PostToUiThread([call] {
+    MarkReceived();
     {
       std::lock_guard<std::mutex> lock(call->mutex);
       if (call->state != PendingCall::State::Pending) return;  // abandoned

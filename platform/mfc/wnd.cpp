@@ -81,10 +81,6 @@ int CWnd::GetDlgCtrlID() const {
   return id;
 }
 
-void CWnd::SetFocus() {
-  RunOnUiThread([](QWidget* widget) { widget->setFocus(Qt::OtherFocusReason); });
-}
-
 void CWnd::GetClientRect(LPRECT rect) const {
   if (rect == nullptr) return;
   *rect = RECT{0, 0, 0, 0};

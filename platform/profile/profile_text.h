@@ -95,17 +95,8 @@ std::string_view TrimProfileBlanks(std::string_view s);
 // True when `bytes` start with a byte-order mark: a read would take them as
 // UTF-16 (FF FE, FE FF) or skip them as a UTF-8 mark (EF BB BF).
 bool StartsWithByteOrderMark(std::string_view bytes);
-// Equal without regard to ASCII letter case. Inline: every look-up compares
-// names, and most comparisons end at the length.
-inline bool ProfileNamesEqual(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const char x = a[i];
-    const char y = b[i];
-    if (x != y && AsciiLower(x) != AsciiLower(y)) return false;
-  }
-  return true;
-}
+// Section and key names match without regard to ASCII letter case.
+inline bool ProfileNamesEqual(std::string_view a, std::string_view b) { return EqualNoCase(a, b); }
 
 // The first section named `name` (already trimmed), or null; found through
 // the hash index.

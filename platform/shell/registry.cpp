@@ -11,13 +11,6 @@
 
 namespace {
 
-bool StartsWithNoCase(const char* text, const char* prefix) {
-  for (; *prefix != '\0'; ++text, ++prefix) {
-    if (AsciiLower(*text) != AsciiLower(*prefix)) return false;
-  }
-  return true;
-}
-
 // The keys to try for `subKey`, in order: a 32-bit program on 64-bit Windows
 // sees "Software\X" at "Software\Wow6432Node\X", so that view comes first.
 std::vector<std::string> KeysToTry(const char* subKey) {

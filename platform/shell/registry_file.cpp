@@ -128,13 +128,6 @@ bool DecodeEscaped(const char** p, const char* end, char close, std::string* out
   return false;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
 
 bool StartsWith(const Line& line, std::string_view prefix) {
   return static_cast<std::size_t>(line.end - line.begin) >= prefix.size() &&

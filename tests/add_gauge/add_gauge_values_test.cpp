@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/path_sep.h"
+#include "tests/support/aircraft_cfg.h"
 #include "tests/support/env.h"
 #include "tests/support/temp_dir.h"
 
@@ -106,13 +107,10 @@ TEST(BuildPanelPath, UsesThePanelFolderOfTheEntryAndRefusesWhatDoesNotFit) {
 
 TEST(FindAircraftEntry, TakesTheFirstEntryThatMatchesWithoutRegardToAsciiCase) {
   TempDir sim;
-  const std::string section =
-      "[fltsim.0]\ntitle=%s\nui_manufacturer=%s\nui_type=%s\nui_variation=%s\n";
   auto aircraft = [&](const std::string& folder, const char* manufacturer, const char* type,
                       const char* variation) {
-    char text[512];
-    std::snprintf(text, sizeof text, section.c_str(), folder.c_str(), manufacturer, type, variation);
-    sim.Write("SimObjects/Airplanes/" + folder + "/aircraft.cfg", text);
+    sim.Write("SimObjects/Airplanes/" + folder + "/aircraft.cfg",
+              FltsimSection(0, {folder, manufacturer, type, variation, ""}));
     sim.Write("SimObjects/Airplanes/" + folder + "/panel/panel.cfg", "[Window Titles]\n");
   };
   aircraft("a", "Generic", "Trainer", "Red");
@@ -121,7 +119,8 @@ TEST(FindAircraftEntry, TakesTheFirstEntryThatMatchesWithoutRegardToAsciiCase) {
   CAircraftLibrary library;
   // Settings go to the test's own folder, never to the user's (on Windows
   // the tests run in a throwaway Wine prefix).
-  SetEnvVar("XDG_CONFIG_HOME", sim / "config");
+  EnvVar xdg("XDG_CONFIG_HOME");  // restored when the test ends
+  xdg.Set(sim / "config");
   library.SelectVersion(kSimFsx);
   library.Scan(sim.path().c_str());
   ASSERT_EQ(library.GetCount(), 3);

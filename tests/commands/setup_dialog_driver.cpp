@@ -10,20 +10,7 @@
 #include <thread>
 
 #include "platform/profile/profile.h"
-
-bool TestSetupDlg::Pick(int listId, const std::string& text) {
-  CComboBox* list = listId == IDC_MANUFACTURER ? &m_manufacturer : listId == IDC_MODEL ? &m_model : &m_variation;
-  const int index = list->FindStringExact(-1, text.c_str());
-  if (index == CB_ERR) return false;
-  list->SetCurSel(index);
-  SendNotification(AfxSig::CbnSelchange, static_cast<UINT>(listId));
-  return true;
-}
-
-bool TestSetupDlg::PickAircraft(const std::string& manufacturer, const std::string& model,
-                                const std::string& variation) {
-  return Pick(IDC_MANUFACTURER, manufacturer) && Pick(IDC_MODEL, model) && Pick(IDC_VARIATION, variation);
-}
+#include "tests/support/aircraft_cfg.h"
 
 MessageBoxRecorder::MessageBoxRecorder() {
   AfxSetMessageBoxObserver([this](const MessageBoxRecord& record) { shown.push_back(record); });
@@ -39,15 +26,9 @@ MessageBoxRecord MessageBoxRecorder::Take() {
 }
 
 void RunSetupDialog(TestSetupDlg& dialog, const std::function<void()>& script) {
-  QTimer::singleShot(0, [&dialog, &script] {
-    if (WaitUntil([&dialog] { return dialog.GetSafeHwnd() != nullptr && dialog.GetSafeHwnd()->isVisible(); })) {
-      script();
-    } else {
-      ADD_FAILURE() << "the dialog did not show";
-    }
-    dialog.EndDialog(IDCANCEL);
-  });
-  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  // The script may close the dialog as the user would ("Close", Esc).
+  const INT_PTR result = RunDialog(dialog, script);
+  EXPECT_TRUE(result == kDialogLeftOpen || result == IDCANCEL) << result;
 }
 
 
@@ -56,31 +37,6 @@ bool WaitForScan(TestSetupDlg& dialog) {
     return !dialog.ScanRunning() && TextOf(dialog.m_status).empty() && dialog.m_manufacturer.IsWindowEnabled() &&
            dialog.m_model.IsWindowEnabled() && dialog.m_variation.IsWindowEnabled();
   });
-}
-
-std::string TextOf(const CWnd& control) {
-  std::string text(static_cast<size_t>(control.GetWindowTextLength()) + 1, '\0');
-  const int length = control.GetWindowText(text.data(), static_cast<int>(text.size()));
-  text.resize(static_cast<size_t>(length < 0 ? 0 : length));
-  return text;
-}
-
-std::vector<std::string> ItemsOf(const CComboBox& list) {
-  std::vector<std::string> items;
-  for (int i = 0; i < list.GetCount(); ++i) {
-    const int length = list.GetLBTextLen(i);
-    std::string text(static_cast<size_t>(length < 0 ? 0 : length) + 1, '\0');
-    list.GetLBText(i, text.data());
-    text.resize(static_cast<size_t>(length < 0 ? 0 : length));
-    items.push_back(text);
-  }
-  return items;
-}
-
-std::string SelectedOf(const CComboBox& list) {
-  const int selected = list.GetCurSel();
-  if (selected == CB_ERR) return "";
-  return ItemsOf(list).at(static_cast<size_t>(selected));
 }
 
 std::string SettingsValue(const FakeUser& user, const char* key) {
@@ -116,12 +72,7 @@ std::string FsxUser::AddAircraft(const std::string& folder, const std::vector<Te
   std::string firstPanel;
   for (size_t i = 0; i < variations.size(); ++i) {
     const TestVariation& v = variations[i];
-    cfg += "[fltsim." + std::to_string(i) + "]\r\n";
-    cfg += "title=" + v.manufacturer + " " + v.model + " " + v.variation + "\r\n";
-    if (!v.panel.empty()) cfg += "panel=" + v.panel + "\r\n";
-    cfg += "ui_manufacturer=" + v.manufacturer + "\r\n";
-    cfg += "ui_type=" + v.model + "\r\n";
-    cfg += "ui_variation=" + v.variation + "\r\n\r\n";
+    cfg += FltsimSection(static_cast<int>(i), {"", v.manufacturer, v.model, v.variation, v.panel}, "\r\n");
     const std::string panelFolder = v.panel.empty() ? "panel" : "panel." + v.panel;
     const std::string panel = user.dir / (base + "/" + panelFolder + "/panel.cfg");
     if (!FileExists(panel)) user.dir.Write(base + "/" + panelFolder + "/panel.cfg", panelText);

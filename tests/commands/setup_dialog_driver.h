@@ -8,40 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/dialog_support.h"
 #include "tests/support/qt_support.h"
 #include "app/resource.h"
 #include "app/setup_dlg.h"
-#include "tests/shell/fake_user.h"
+#include "tests/support/test_setup_dlg.h"
+#include "tests/support/fake_user.h"
 
 // The main dialog with its controls and library reachable by the tests.
-class TestSetupDlg : public CSetupDlg {
- public:
-  using CAircraftSelectDlg::m_pLibrary;
-  using CSetupDlg::m_color;
-  using CSetupDlg::m_fs2004;
-  using CSetupDlg::m_fsx;
-  using CSetupDlg::m_height;
-  using CSetupDlg::m_location;
-  using CSetupDlg::m_manufacturer;
-  using CSetupDlg::m_model;
-  using CSetupDlg::m_pos6;
-  using CSetupDlg::m_pos8;
-  using CSetupDlg::m_shape;
-  using CSetupDlg::m_status;
-  using CSetupDlg::m_variation;
-  using CSetupDlg::m_visible;
-  using CSetupDlg::m_width;
-
-  bool ScanRunning() const { return m_hScanThread.IsRunning(); }
-
-  // A click on a button, as the user makes it (radios and check boxes toggle).
-  void Click(int id) { SendNotification(AfxSig::BnClicked, static_cast<UINT>(id)); }
-  // The user picks the item with exactly this text (without regard to case)
-  // in one of the three aircraft lists. False when the list has no such item.
-  bool Pick(int listId, const std::string& text);
-  // Picks manufacturer, model and variation in turn.
-  bool PickAircraft(const std::string& manufacturer, const std::string& model, const std::string& variation);
-};
 
 // Records every message box while it lives; nothing is shown.
 class MessageBoxRecorder {
@@ -60,17 +34,10 @@ class MessageBoxRecorder {
 // Runs `dialog` modally, runs `script` once it shows, then closes it.
 void RunSetupDialog(TestSetupDlg& dialog, const std::function<void()>& script);
 
-// Processes events until `done` holds; false when it did not within `timeoutMs`.
-
 // Processes events until no scan runs, the status line is empty and the three
 // lists are usable.
 bool WaitForScan(TestSetupDlg& dialog);
 
-// The text of a control, as its bytes.
-std::string TextOf(const CWnd& control);
-// The items of a list, and the text of its selected item ("" for none).
-std::vector<std::string> ItemsOf(const CComboBox& list);
-std::string SelectedOf(const CComboBox& list);
 
 // A value of the settings file; "-NOTD-" when it is missing.
 std::string SettingsValue(const FakeUser& user, const char* key);

@@ -20,6 +20,7 @@
 #include "platform/files/sys_calls.h"
 #endif
 #include "platform/profile/profile.h"
+#include "tests/support/aircraft_cfg.h"
 #include "tests/support/env.h"
 #include "tests/support/temp_dir.h"
 
@@ -54,10 +55,7 @@ std::vector<std::string> Titles(const CAircraftLibrary& lib) {
 }
 
 // A complete [fltsim.N] section without a panel key.
-std::string Section(int n, const std::string& title) {
-  return "[fltsim." + std::to_string(n) + "]\ntitle=" + title + "\nui_manufacturer=Maker\nui_type=Model\nui_variation=" +
-         title + "\n";
-}
+std::string Section(int n, const std::string& title) { return FltsimSection(n, {title, "Maker", "Model", title, ""}); }
 
 // Folder names under `root` in the order the enumeration gives them.
 std::vector<std::string> EnumerationOrder(const std::string& root) {
@@ -183,15 +181,14 @@ TEST_F(ScanTest, EntriesFollowEnumerationThenSectionOrder) {
   EXPECT_EQ(Titles(lib), expected);
 }
 
-TEST_F(ScanTest, ASmallerRescanLeavesTheOldRecordsBeyondTheCount) {
+TEST_F(ScanTest, ASmallerRescanCountsOnlyItsOwnRecords) {
   Aircraft("A", Section(0, "a0") + Section(1, "a1") + Section(2, "a2"));
   lib.Scan(sim.c_str());
   ASSERT_EQ(lib.GetCount(), 3);
   Aircraft("A", Section(0, "new"));
   lib.Scan(sim.c_str());
+  EXPECT_EQ(lib.GetCount(), 1);
   EXPECT_EQ(Titles(lib), (std::vector<std::string>{"new"}));
-  EXPECT_STREQ(lib.GetEntry(1)->title, "a1");
-  EXPECT_STREQ(lib.GetEntry(2)->title, "a2");
 }
 
 #ifndef _WIN32
@@ -492,12 +489,17 @@ TEST_F(ScanTest, AReaderDuringTheScanSeesOnlyCompleteEntries) {
     }
     Aircraft("F" + std::to_string(f), cfg);
   }
+  std::atomic<bool> started{false};
   std::atomic<bool> done{false};
   std::atomic<int> checkedDuringScan{0};
   int checked = 0;
   int bad = 0;
+  // The reader reads while the scan runs, and once more after it ended, so
+  // it checks entries however the two threads happen to be scheduled.
   std::thread reader([&] {
-    while (!done.load()) {
+    started = true;
+    for (bool last = false; !last;) {
+      last = done.load();
       for (int i = 0; i < lib.GetCount(); ++i) {
         const AircraftEntry* e = lib.GetEntry(i);
         const std::string title = e->title;
@@ -512,13 +514,14 @@ TEST_F(ScanTest, AReaderDuringTheScanSeesOnlyCompleteEntries) {
       }
     }
   });
-  // On a fast machine a scan can end before the reader thread first runs:
-  // scan again (each scan refills the table from the start) until the reader
-  // has looked at entries while one was running.
+  // On a fast machine a scan can end before the reader first looks: scan
+  // again (each scan refills the table from the start) until the reader has
+  // looked at entries while one was running.
+  while (!started.load()) std::this_thread::yield();
   for (int attempt = 0; attempt < 50 && checkedDuringScan.load() == 0; ++attempt) lib.Scan(sim.c_str());
   done = true;
   reader.join();
   EXPECT_EQ(lib.GetCount(), kFolders * kSections);
   EXPECT_EQ(bad, 0);
-  EXPECT_GT(checked, 0);
+  EXPECT_GE(checked, kFolders * kSections);  // the last pass alone reads them all
 }

@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "platform/mfc/afxwin.h"
+#ifndef _WIN32
+// RunDialog and ControlWidget on Qt.
+#include "tests/support/dialog_support.h"
+#endif
 #include "tests/support/wait.h"
 
 constexpr UINT IDD_TEST = 9001;
@@ -52,13 +56,15 @@ class TestDialog : public CDialog {
   DECLARE_MESSAGE_MAP()
 };
 
-// The window of the control `id` of a running dialog: a QWidget*, or on
-// Windows an HWND (test_dialog_qt.cpp, win32/test_dialog_win.cpp).
+#ifdef _WIN32
+// The window of the control `id` of a running dialog, an HWND
+// (win32/test_dialog_win.cpp).
 AfxWindowHandle ControlWidget(CDialog& dialog, int id);
 
 // Runs `dialog` modally and calls `body` once it runs. When `body` leaves
 // the dialog running, it is ended with -2. Returns DoModal's result.
 INT_PTR RunDialog(CDialog& dialog, const std::function<void()>& body);
+#endif
 
 // True on the thread that runs the dialog's window.
 bool OnDialogsThread(CDialog& dialog);

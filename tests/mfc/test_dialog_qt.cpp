@@ -1,23 +1,10 @@
-// The test dialog's helpers on Qt.
+// The test dialog's helpers on Qt (RunDialog and ControlWidget are the
+// shared ones of tests/support/dialog_support.h).
 #include <QCoreApplication>
 #include <QThread>
-#include <QTimer>
 #include <QWidget>
 
 #include "tests/mfc/test_dialog.h"
-
-QWidget* ControlWidget(CDialog& dialog, int id) {
-  QWidget* window = dialog.GetSafeHwnd();
-  return window != nullptr ? window->findChild<QWidget*>(QStringLiteral("control_%1").arg(id)) : nullptr;
-}
-
-INT_PTR RunDialog(CDialog& dialog, const std::function<void()>& body) {
-  QTimer::singleShot(0, [&dialog, body] {
-    body();
-    if (dialog.GetSafeHwnd() != nullptr && dialog.GetSafeHwnd()->isVisible()) dialog.EndDialog(-2);
-  });
-  return dialog.DoModal();
-}
 
 bool OnDialogsThread(CDialog& dialog) {
   return dialog.GetSafeHwnd() != nullptr && QThread::currentThread() == dialog.GetSafeHwnd()->thread();

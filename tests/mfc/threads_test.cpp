@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/mfc/ui_thread.h"
 #include "tests/mfc/test_dialog.h"
 
 TEST(Threads, AWorkersOperationsRunOnTheDialogsThread) {
@@ -62,9 +63,11 @@ TEST(Threads, StopWhileTheWorkerWaitsAbandonsItsOperation) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     worker.Stop();  // must return: wakes the worker, abandons its operation, joins
     EXPECT_FALSE(worker.IsRunning());
-    // The posted operation now reaches the event loop and does nothing.
-    ASSERT_TRUE(WaitUntil([] { return true; }));
-    ProcessPendingEvents();
+    // The posted operation now reaches the event loop and does nothing: a
+    // call queued after it has run once it has.
+    std::atomic<bool> markerRan{false};
+    ASSERT_TRUE(mfc::PostToUiThread([&] { markerRan = true; }));
+    ASSERT_TRUE(WaitUntil([&] { return markerRan.load(); }));
     countAfterStop = dialog.m_sorted.GetCount();
   });
   EXPECT_EQ(firstResult.load(), CB_ERR);

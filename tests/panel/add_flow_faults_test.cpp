@@ -99,7 +99,7 @@ TEST(AddFlowFaults, EveryFailingCallLeavesThePanelWholeOrReportsNothingLost) {
   int reported = 0;
   for (int k = 0; k < static_cast<int>(SysCallKind::kCount); ++k) {
     const SysCallKind kind = SysCallKind(k);
-    for (int nth = 1; nth <= counts[k]; ++nth) {
+    for (int nth = 1; nth <= counts[static_cast<std::size_t>(k)]; ++nth) {
       for (const int error : {EIO, ENOSPC, ENOMEM, ESTALE}) {
         SCOPED_TRACE(std::string(SysCallName(kind)) + " #" + std::to_string(nth) + " fails with " +
                      std::strerror(error));

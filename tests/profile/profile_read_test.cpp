@@ -235,7 +235,10 @@ TEST(ProfileRead, SectionNamesBuiltToCollideKeepTheIndexLinear) {
   std::string text;
   for (int n = 0; n < kNames; ++n) {
     std::string name = "fltsim.";
-    for (int k = 0; k < kBlocks; ++k) name += (n >> k & 1) ? pairs[k].second : pairs[k].first;
+    for (int k = 0; k < kBlocks; ++k) {
+      const std::pair<std::string, std::string>& piece = pairs[static_cast<std::size_t>(k)];
+      name += (n >> k & 1) ? piece.second : piece.first;
+    }
     ASSERT_EQ(UnseededFoldedHash(name), state);
     text += "[" + name + "]\ntitle=t" + std::to_string(n) + "\n";
     names.push_back(name);
@@ -247,7 +250,7 @@ TEST(ProfileRead, SectionNamesBuiltToCollideKeepTheIndexLinear) {
   const std::size_t before = ProfileLookupStepCountForThisThread();
   int wrong = 0;
   for (int n = 0; n < kNames; ++n) {
-    if (Read(path, names[n].c_str(), "title") != "t" + std::to_string(n)) ++wrong;
+    if (Read(path, names[static_cast<std::size_t>(n)].c_str(), "title") != "t" + std::to_string(n)) ++wrong;
   }
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(Read(path, "fltsim.0", "title"), kMissing);

@@ -69,7 +69,7 @@ TEST_F(SelectDlgTest, ScanFillsTheListsByTheCaseAndOrderRules) {
     // The selected item lists the models of both spellings.
     EXPECT_EQ(ReadList(dlg.m_model), Enabled({"A-One", "A-Two"}, "A-One"));
     EXPECT_EQ(ReadList(dlg.m_variation), Enabled({"Std"}, "Std"));
-    EXPECT_EQ(ReadText(dlg.m_status), "");
+    EXPECT_EQ(TextOf(dlg.m_status), "");
   });
 }
 
@@ -126,7 +126,7 @@ TEST_F(SelectDlgTest, ALibraryWithoutAircraftGivesThreeEmptyEnabledLists) {
     EXPECT_EQ(ReadList(dlg.m_manufacturer), kEmptyEnabled);
     EXPECT_EQ(ReadList(dlg.m_model), kEmptyEnabled);
     EXPECT_EQ(ReadList(dlg.m_variation), kEmptyEnabled);
-    EXPECT_EQ(ReadText(dlg.m_status), "");
+    EXPECT_EQ(TextOf(dlg.m_status), "");
   });
 }
 
@@ -154,7 +154,7 @@ TEST_F(SelectDlgTest, AnEmptyFolderChangesNothing) {
     EXPECT_EQ(ReadList(dlg.m_manufacturer), manufacturers);
     EXPECT_EQ(ReadList(dlg.m_model), models);
     EXPECT_EQ(ReadList(dlg.m_variation), variations);
-    EXPECT_EQ(ReadText(dlg.m_status), "kept");
+    EXPECT_EQ(TextOf(dlg.m_status), "kept");
     EXPECT_EQ(library.GetCount(), 9);
   });
 }
@@ -176,7 +176,7 @@ TEST_F(SelectDlgTest, StatusLineShowsReadingWhileTheScanRuns) {
     };
     std::vector<Change> changes;
     QObject::connect(status, &QLineEdit::textChanged, [&] {
-      changes.push_back({ReadText(dlg.m_status), ReadList(dlg.m_manufacturer), ReadList(dlg.m_model),
+      changes.push_back({TextOf(dlg.m_status), ReadList(dlg.m_manufacturer), ReadList(dlg.m_model),
                          ReadList(dlg.m_variation)});
     });
 
@@ -185,13 +185,13 @@ TEST_F(SelectDlgTest, StatusLineShowsReadingWhileTheScanRuns) {
     EXPECT_EQ(ReadList(dlg.m_manufacturer), kEmptyDisabled);
     EXPECT_EQ(ReadList(dlg.m_model), kEmptyDisabled);
     EXPECT_EQ(ReadList(dlg.m_variation), kEmptyDisabled);
-    EXPECT_EQ(ReadText(dlg.m_status), "before");
+    EXPECT_EQ(TextOf(dlg.m_status), "before");
 
     // Whenever the status line reads so, the scan has not got past its fill
     // of the manufacturer list: nothing is usable yet.
     int seenReading = 0;
     ASSERT_TRUE(WaitUntil([&] {
-      if (ReadText(dlg.m_status) == kScanningStatusText) {
+      if (TextOf(dlg.m_status) == kScanningStatusText) {
         ++seenReading;
         EXPECT_TRUE(dlg.ScanRunning());
         EXPECT_FALSE(dlg.m_manufacturer.IsWindowEnabled());
@@ -213,7 +213,7 @@ TEST_F(SelectDlgTest, StatusLineShowsReadingWhileTheScanRuns) {
     EXPECT_FALSE(changes[1].manufacturers.enabled);
     EXPECT_EQ(changes[1].models, kEmptyDisabled);
 
-    EXPECT_EQ(ReadText(dlg.m_status), "");
+    EXPECT_EQ(TextOf(dlg.m_status), "");
     EXPECT_EQ(ReadList(dlg.m_manufacturer), Enabled({"Aero", "Alpha", "Beta", "Slow", "Zeta"}, "Aero"));
     EXPECT_EQ(ReadList(dlg.m_variation), Enabled({"Std"}, "Std"));
   });
@@ -230,7 +230,7 @@ TEST_F(SelectDlgTest, ASecondScanStartedDuringAFirstEndsWithTheSecondsContentOnl
   SelectTestDialog dlg(&library);
   RunDialog(dlg, [&] {
     dlg.StartScan(Sim("fs9").c_str());
-    ASSERT_TRUE(WaitUntil([&] { return ReadText(dlg.m_status) == kScanningStatusText; }));
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(dlg.m_status) == kScanningStatusText; }));
     ASSERT_TRUE(dlg.ScanRunning());
     dlg.StartScan(Sim("other").c_str());
     ASSERT_TRUE(ScanDone(dlg));
@@ -239,7 +239,7 @@ TEST_F(SelectDlgTest, ASecondScanStartedDuringAFirstEndsWithTheSecondsContentOnl
     EXPECT_EQ(ReadList(dlg.m_manufacturer), Enabled({"Omega"}, "Omega"));
     EXPECT_EQ(ReadList(dlg.m_model), Enabled({"O1"}, "O1"));
     EXPECT_EQ(ReadList(dlg.m_variation), Enabled({"first", "second"}, "first"));
-    EXPECT_EQ(ReadText(dlg.m_status), "");
+    EXPECT_EQ(TextOf(dlg.m_status), "");
   });
 }
 
@@ -249,7 +249,7 @@ TEST_F(SelectDlgTest, ClosingDuringAScanStopsItBeforeTheControlsGo) {
   bool runningAtClose = false;
   RunDialog(*dlg, [&] {
     dlg->StartScan(Sim("fs9").c_str());
-    ASSERT_TRUE(WaitUntil([&] { return ReadText(dlg->m_status) == kScanningStatusText; }));
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(dlg->m_status) == kScanningStatusText; }));
     runningAtClose = dlg->ScanRunning();
   });
   EXPECT_TRUE(runningAtClose);
@@ -278,7 +278,7 @@ TEST_F(SelectDlgTest, AFullTableIsReportedInTheStatusLine) {
     ASSERT_TRUE(ScanDone(dlg));
     EXPECT_TRUE(library.IsFull());
     EXPECT_EQ(library.GetCount(), kMaxAircraft);
-    EXPECT_EQ(ReadText(dlg.m_status), kLibraryFullStatusText);
+    EXPECT_EQ(TextOf(dlg.m_status), kLibraryFullStatusText);
     EXPECT_EQ(ReadList(dlg.m_manufacturer).items, (Items{"Maker0", "Maker1", "Maker2", "Maker3"}));
     EXPECT_TRUE(ReadList(dlg.m_variation).enabled);
     EXPECT_EQ(ReadList(dlg.m_variation).items.size(), 10u);
@@ -291,7 +291,7 @@ TEST_F(SelectDlgTest, AFullTableIsReportedInTheStatusLine) {
     again.StartScan(Sim("fs9").c_str());
     ASSERT_TRUE(ScanDone(again));
     EXPECT_FALSE(library.IsFull());
-    EXPECT_EQ(ReadText(again.m_status), "");
+    EXPECT_EQ(TextOf(again.m_status), "");
   });
 }
 

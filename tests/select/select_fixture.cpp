@@ -1,5 +1,7 @@
 #include "tests/select/select_fixture.h"
 
+#include "tests/support/aircraft_cfg.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -92,15 +94,7 @@ void SelectTestDialog::UserSelects(int listId, int index) {
 }
 
 void RunDialog(SelectTestDialog& dialog, const std::function<void()>& script) {
-  QTimer::singleShot(0, [&dialog, &script] {
-    if (WaitUntil([&dialog] { return dialog.initialized.load(); })) {
-      script();
-    } else {
-      ADD_FAILURE() << "the dialog did not initialise";
-    }
-    dialog.EndDialog(IDCANCEL);
-  });
-  dialog.DoModal();
+  RunDialog(static_cast<CDialog&>(dialog), script, [&dialog] { return dialog.initialized.load(); });
 }
 
 
@@ -115,23 +109,11 @@ void Pump(int ms) {
 
 ListState ReadList(const CComboBox& list) {
   ListState state;
-  for (int i = 0; i < list.GetCount(); ++i) {
-    const int length = list.GetLBTextLen(i);
-    std::string text(static_cast<size_t>(length < 0 ? 0 : length) + 1, '\0');
-    list.GetLBText(i, text.data());
-    text.resize(static_cast<size_t>(length < 0 ? 0 : length));
-    state.items.push_back(text);
-  }
+  state.items = ItemsOf(list);
   const int sel = list.GetCurSel();
   state.selected = sel == CB_ERR ? "<none>" : state.items.at(static_cast<size_t>(sel));
   state.enabled = list.IsWindowEnabled() != FALSE;
   return state;
-}
-
-std::string ReadText(const CWnd& edit) {
-  char buffer[512];
-  edit.GetWindowText(buffer, sizeof buffer);
-  return buffer;
 }
 
 void PrintTo(const ListState& state, std::ostream* os) {
@@ -141,16 +123,9 @@ void PrintTo(const ListState& state, std::ostream* os) {
 }
 
 std::string AircraftCfg(const std::vector<Variation>& variations) {
-  std::string text;
-  for (size_t i = 0; i < variations.size(); ++i) {
-    const Variation& v = variations[i];
-    text += "[fltsim." + std::to_string(i) + "]\n";
-    text += "title=" + v.manufacturer + " " + v.type + " " + v.variation + "\n";
-    text += "ui_manufacturer=" + v.manufacturer + "\n";
-    text += "ui_type=" + v.type + "\n";
-    text += "ui_variation=" + v.variation + "\n\n";
-  }
-  return text;
+  std::vector<CfgVariation> sections;
+  for (const Variation& v : variations) sections.push_back({"", v.manufacturer, v.type, v.variation, ""});
+  return AircraftCfgText(sections);
 }
 
 void WriteAircraft(const TempDir& dir, const std::string& sim, const std::string& folder,

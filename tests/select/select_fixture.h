@@ -1,7 +1,7 @@
 // A small selection dialog for the tests: three sorted drop-down lists and a
 // read-only status line, bound to the accessors of CAircraftSelectDlg; and
-// helpers to lay out aircraft folders, run the dialog modally under a script,
-// wait on the event loop.
+// helpers to lay out aircraft folders and run the dialog modally under a
+// script. Waiting on the event loop: WaitUntil (tests/support/qt_support.h).
 #pragma once
 
 #include <atomic>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/dialog_support.h"
 #include "tests/support/qt_support.h"
 #include "library/aircraft_select_dlg.h"
 #include "tests/support/temp_dir.h"
@@ -19,7 +20,8 @@ constexpr int kModelId = 1006;
 constexpr int kVariationId = 1007;
 constexpr int kStatusId = 1008;
 
-// Registers the template of SelectTestDialog; called once by main().
+// Registers the template of SelectTestDialog; each SelectTestDialog calls it
+// (registering again is harmless).
 void RegisterSelectTemplate();
 
 class SelectTestDialog : public CAircraftSelectDlg {
@@ -62,8 +64,6 @@ class SelectTestDialog : public CAircraftSelectDlg {
 // dialog's event loop and then closes the dialog.
 void RunDialog(SelectTestDialog& dialog, const std::function<void()>& script);
 
-// Processes events until `done` holds or `timeoutMs` passed; returns `done()`.
-
 // Processes events for `ms` milliseconds.
 void Pump(int ms);
 
@@ -77,7 +77,6 @@ struct ListState {
   }
 };
 ListState ReadList(const CComboBox& list);
-std::string ReadText(const CWnd& edit);
 void PrintTo(const ListState& state, std::ostream* os);
 
 // One [fltsim.N] section's display keys.

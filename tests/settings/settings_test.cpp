@@ -13,7 +13,7 @@
 
 #include "library/aircraft_library.h"
 #include "platform/profile/profile.h"
-#include "tests/shell/fake_user.h"
+#include "tests/support/fake_user.h"
 
 namespace {
 
@@ -72,7 +72,6 @@ TEST_F(SettingsTest, FirstRunRecordsTheVersionAndFindsTheRegistryFolder) {
 
   const char* folder = library.SelectVersion(1);
   EXPECT_STREQ(folder, fs9.c_str());
-  EXPECT_EQ(folder, s_simFolder);
   EXPECT_EQ(library.GetVersion(), 1);
   ASSERT_TRUE(FileExists(user.SettingsFile()));
   EXPECT_EQ(Setting(user.SettingsFile(), "LastUsedVer"), "fs9");
@@ -112,10 +111,13 @@ TEST_F(SettingsTest, SelectVersionWritesItsNameAndResolvesOnlyFs2004AndFsx) {
       {0, "Unknown", ""}, {1, "fs9", fs9}, {2, "FSX", fsx + "/"}, {3, "P3D", ""}, {7, "Unknown", ""}, {-1, "Unknown", ""},
   };
   for (const Case& c : cases) {
+    // A folder returned before stays readable and unchanged when a later
+    // call finds none.
+    const char* earlier = library.SelectVersion(1);
     const char* folder = library.SelectVersion(c.version);
     EXPECT_EQ(std::string(folder), c.folder) << c.version;
     if (c.folder.empty()) {
-      EXPECT_NE(folder, s_simFolder) << "the empty result is a constant, " << c.version;
+      EXPECT_EQ(std::string(earlier), fs9) << c.version;
     }
     EXPECT_EQ(library.GetVersion(), c.version);
     EXPECT_EQ(Setting(user.SettingsFile(), "LastUsedVer"), c.name) << c.version;
@@ -179,11 +181,11 @@ TEST_F(SettingsTest, RegistryFoldersThatCannotBeUsedGiveTheEmptyFolder) {
       {"network path", "\\\\server\\games\\FSX"},
       {"drive without a mapping", "Q:\\FSX"},
   };
+  const char* earlier = library.SelectVersion(1);
   for (const Case& c : cases) {
     user.WriteSystemReg(RegKey(kFsxKey, {{"SetupPath", c.path}}));
-    const char* folder = library.SelectVersion(2);
-    EXPECT_STREQ(folder, "") << c.what;
-    EXPECT_NE(folder, s_simFolder) << c.what;
+    EXPECT_STREQ(library.SelectVersion(2), "") << c.what;
+    EXPECT_EQ(std::string(earlier), fs9) << "a refused value overwrote the folder found before: " << c.what;
   }
   user.WriteSystemReg("");
   EXPECT_STREQ(library.SelectVersion(2), "");  // no value at all
@@ -258,7 +260,6 @@ TEST_F(SettingsTest, TheSettingsFileFollowsTheXdgConfigFolder) {
   ASSERT_EQ(::stat((user.home + "/.config").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   EXPECT_STREQ(GetSettingsPath(), user.SettingsFile().c_str());
-  EXPECT_EQ(GetSettingsPath(), s_settingsPath);
 
   const std::string config = user.dir / "xdg/config";
   user.xdgVar.Set(config);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/shell/wine_prefix.h"
-#include "tests/shell/fake_user.h"
+#include "tests/support/fake_user.h"
 
 namespace {
 

@@ -19,7 +19,7 @@ FaultState* g_state = nullptr;
 
 // Counts the call; true (errno set) when it is the one to fail.
 bool Hit(SysCallKind kind) {
-  const int n = ++g_state->counts[static_cast<int>(kind)];
+  const int n = ++g_state->counts[static_cast<std::size_t>(kind)];
   if (kind != g_state->failKind || n != g_state->failAt) return false;
   g_state->fired = true;
   errno = g_state->failError;
@@ -113,6 +113,6 @@ void SysFaults::FailNth(SysCallKind kind, int nth, int error) {
   g_state->failError = error;
 }
 
-int SysFaults::Count(SysCallKind kind) const { return g_state->counts[static_cast<int>(kind)]; }
+int SysFaults::Count(SysCallKind kind) const { return g_state->counts[static_cast<std::size_t>(kind)]; }
 
 bool SysFaults::Fired() const { return g_state->fired; }

@@ -182,7 +182,7 @@ TEST_P(WhereTest, ReportsEachFolderAndItsSourceWithoutWritingSettings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WhereTest, ::testing::ValuesIn(WhereCases()),
-                         [](const ::testing::TestParamInfo<WhereCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<WhereCase>& param) { return param.param.name; });
 
 TEST(WhereTextTest, NamesTheFolderItsSourceAndWhetherItExists) {
   MadeUpHome home;
@@ -252,7 +252,7 @@ TEST_P(RunScriptTest, DryRunPrintsTheChoice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunScriptTest, ::testing::ValuesIn(ScriptCases()),
-                         [](const ::testing::TestParamInfo<ScriptCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<ScriptCase>& param) { return param.param.name; });
 
 TEST(RunScriptArgsTest, RefusesOwnAndDemoTogetherAndUnknownOptions) {
   MadeUpHome home;

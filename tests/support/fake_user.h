@@ -12,31 +12,6 @@
 #include "tests/support/env.h"
 #include "tests/support/temp_dir.h"
 
-// Sets or unsets one environment variable and restores it when destroyed.
-class EnvVar {
- public:
-  explicit EnvVar(const char* name) : m_name(name) {
-    const char* old = std::getenv(name);
-    m_had = old != nullptr;
-    if (m_had) m_old = old;
-  }
-  ~EnvVar() {
-    if (m_had) {
-      SetEnvVar(m_name, m_old);
-    } else {
-      UnsetEnvVar(m_name);
-    }
-  }
-  EnvVar(const EnvVar&) = delete;
-  EnvVar& operator=(const EnvVar&) = delete;
-  void Set(const std::string& value) { SetEnvVar(m_name, value); }
-  void Unset() { UnsetEnvVar(m_name); }
-
- private:
-  const char* m_name;
-  bool m_had = false;
-  std::string m_old;
-};
 
 // HOME=<tmp>/home (with .config), XDG_CONFIG_HOME unset, WINEPREFIX=<tmp>/prefix
 // with drive_c and dosdevices/c: -> ../drive_c.
