@@ -84,8 +84,7 @@ void CSetupDlg::ChooseSimFolder(CEdit* location) {
   if (!found) {
     char message[160];
     if (FormatFits(message, sizeof message,
-                   "The '%s' file could not be found in this folder.\nIt may be the wrong folder.",
-                   sim->executable)) {
+                   "The '%s' file could not be found in this folder.\nIt may be the wrong folder.", sim->executable)) {
       MessageBox(message, "Folder Error", MB_OK | MB_ICONERROR);
     }
     return;

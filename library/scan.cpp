@@ -357,7 +357,8 @@ void CAircraftLibrary::ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& 
   // separator in place of '/'; the root was built once
   // for the scan (its version and folder are the scan's own copies).
   TextBuilder cfgPath{scan.cfgFilePath, sizeof scan.cfgFilePath};
-  if (!cfgPath.Add(scan.cfgRootPath, scan.rootLength) || !cfgPath.Add(PATH_SEP) || !cfgPath.Add(folder.cFileName)) return;
+  if (!cfgPath.Add(scan.cfgRootPath, scan.rootLength) || !cfgPath.Add(PATH_SEP) || !cfgPath.Add(folder.cFileName))
+    return;
   const std::size_t folderLength = cfgPath.length;
   if (!cfgPath.Add(PATH_SEP "aircraft.cfg")) return;
   // The aircraft.cfg path fitted, so its shorter folder path fits the field too.

@@ -59,8 +59,8 @@ void BuildGaugeText(int shapeIndex, int colorIndex, char (&gauge)[50]) {
 std::string BuildReportText(const char* panelPath, int window) {
   char windowName[32];
   std::snprintf(windowName, sizeof windowName, "Window%02d", window);
-  std::string text = std::string("Panel Successfully Updated.\n\nPanel file: ") + panelPath +
-                     "\nWindow added: " + windowName;
+  std::string text =
+      std::string("Panel Successfully Updated.\n\nPanel file: ") + panelPath + "\nWindow added: " + windowName;
   if (window >= 0 && window <= 8) {
     text += "\n(should be accessible through Shift-" + std::to_string(window + 1) + " keypress)";
   } else {
@@ -144,8 +144,7 @@ std::string DescribeFileError(int error, const char* file) {
 }
 
 std::string ReadFailedText(int error) {
-  return "The panel file could not be read: " + DescribeFileError(error, "panel.cfg") +
-         ".\nNothing was changed.";
+  return "The panel file could not be read: " + DescribeFileError(error, "panel.cfg") + ".\nNothing was changed.";
 }
 
 std::string PanelLockedText(int error) {

@@ -50,16 +50,16 @@ FileResult CheckPanelInside(const char* panelPath, const char* simFolder, const 
 std::string DescribeFileError(int error, const char* file);
 
 // The error box texts of a failed add, each saying why from `error`.
-std::string ReadFailedText(int error);     // panel.cfg could not be read; nothing changed
-std::string PanelLockedText(int error);    // panel.cfg may not be replaced; no backup made
-std::string BackupFailedText(int error);   // panel.bak could not be written; panel kept
+std::string ReadFailedText(int error);                       // panel.cfg could not be read; nothing changed
+std::string PanelLockedText(int error);                      // panel.cfg may not be replaced; no backup made
+std::string BackupFailedText(int error);                     // panel.bak could not be written; panel kept
 std::string PanelWriteFailedText(const FileResult& result);  // panel.cfg could not be written
 
 // Message texts of the command.
-extern const char* const kSelectAircraftText;   // "Please select an aircraft."
-extern const char* const kNoPanelFileText;      // "This aircraft has no panel file..."
-extern const char* const kAlreadyUpdatedText;   // "This panel is already updated..."
-extern const char* const kPanelOutsideText;     // panel.cfg leads out of the simulator folder
-extern const char* const kPanelPathTooLongText; // the panel path does not fit
-extern const char* const kBadWidthText;         // width box does not begin with a number
-extern const char* const kBadHeightText;        // height box does not begin with a number
+extern const char* const kSelectAircraftText;    // "Please select an aircraft."
+extern const char* const kNoPanelFileText;       // "This aircraft has no panel file..."
+extern const char* const kAlreadyUpdatedText;    // "This panel is already updated..."
+extern const char* const kPanelOutsideText;      // panel.cfg leads out of the simulator folder
+extern const char* const kPanelPathTooLongText;  // the panel path does not fit
+extern const char* const kBadWidthText;          // width box does not begin with a number
+extern const char* const kBadHeightText;         // height box does not begin with a number

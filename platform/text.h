@@ -14,9 +14,7 @@
 #define _stricmp AsciiStricmp
 #endif
 
-inline char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Equal without regard to ASCII letter case. Inline: profile and registry
 // look-ups compare names all the time, and most comparisons end at the length.

@@ -31,10 +31,10 @@ struct SimLocation {
 };
 
 const SimLocation* LocationOf(SimVersion version) {
-  static const SimLocation kFs2004 = {
-      "fs9Dir", "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0", "EXE Path"};
-  static const SimLocation kFsx = {
-      "FSXDir", "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\10.0", "SetupPath"};
+  static const SimLocation kFs2004 = {"fs9Dir", "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0",
+                                      "EXE Path"};
+  static const SimLocation kFsx = {"FSXDir", "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\10.0",
+                                   "SetupPath"};
   if (version == kSimFs2004) return &kFs2004;
   if (version == kSimFsx) return &kFsx;
   return nullptr;
@@ -42,10 +42,14 @@ const SimLocation* LocationOf(SimVersion version) {
 
 const char* VersionName(SimVersion version) {
   switch (version) {
-    case kSimFs2004: return "fs9";
-    case kSimFsx: return "FSX";
-    case kSimP3d: return "P3D";
-    default: return "Unknown";
+    case kSimFs2004:
+      return "fs9";
+    case kSimFsx:
+      return "FSX";
+    case kSimP3d:
+      return "P3D";
+    default:
+      return "Unknown";
   }
 }
 
@@ -101,8 +105,8 @@ SimFolderSource FindSimFolder(SimVersion version, char (&folder)[MAX_PATH]) {
   char installed[kRegistryReadSize];
   DWORD size = sizeof installed;
   DWORD type = 0;
-  if (SHGetValueA(HKEY_LOCAL_MACHINE, where->registryKey, where->registryValue, &type, installed,
-                  &size) != ERROR_SUCCESS) {
+  if (SHGetValueA(HKEY_LOCAL_MACHINE, where->registryKey, where->registryValue, &type, installed, &size) !=
+      ERROR_SUCCESS) {
     return SimFolderSource::kNone;
   }
   if (!WinePathToLocal(installed, folder, sizeof folder)) return SimFolderSource::kNone;

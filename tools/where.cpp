@@ -37,17 +37,23 @@ struct SimFolder {
 
 const char* SourceWord(SimFolderSource source) {
   switch (source) {
-    case SimFolderSource::kSettings: return "settings";
-    case SimFolderSource::kRegistry: return "registry";
-    default: return "none";
+    case SimFolderSource::kSettings:
+      return "settings";
+    case SimFolderSource::kRegistry:
+      return "registry";
+    default:
+      return "none";
   }
 }
 
 const char* StateWord(FolderState state) {
   switch (state) {
-    case FolderState::kExists: return "exists";
-    case FolderState::kMissing: return "missing";
-    default: return "none";
+    case FolderState::kExists:
+      return "exists";
+    case FolderState::kMissing:
+      return "missing";
+    default:
+      return "none";
   }
 }
 
@@ -55,8 +61,7 @@ const char* StateWord(FolderState state) {
 FolderState StateOf(const char* folder) {
   if (folder[0] == '\0') return FolderState::kNone;
   std::error_code error;
-  return std::filesystem::is_directory(ResolvePathCase(folder), error) ? FolderState::kExists
-                                                                       : FolderState::kMissing;
+  return std::filesystem::is_directory(ResolvePathCase(folder), error) ? FolderState::kExists : FolderState::kMissing;
 }
 
 // `text` with control characters shown as '?', so that a name holding a tab

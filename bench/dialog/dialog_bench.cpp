@@ -93,8 +93,8 @@ bool EnsureDistinctLibrary(const std::string& sim, std::string* error) {
     std::ofstream cfg(folder / "aircraft.cfg");
     for (int v = 0; v < 5; ++v) {
       const int n = a * 5 + v;
-      cfg << "[fltsim." << v << "]\ntitle=Aircraft " << n << "\nui_manufacturer=Maker " << n
-          << "\nui_type=Type " << n % 7 << "\nui_variation=Livery " << v << "\n\n";
+      cfg << "[fltsim." << v << "]\ntitle=Aircraft " << n << "\nui_manufacturer=Maker " << n << "\nui_type=Type "
+          << n % 7 << "\nui_variation=Livery " << v << "\n\n";
     }
     if (!cfg) {
       *error = "cannot write " + (folder / "aircraft.cfg").string();
@@ -165,7 +165,8 @@ Figures Measure(const std::string& sim, int runs) {
 
   BenchDialog dlg(&library);
   QTimer::singleShot(0, [&] {
-    for (int r = 0; r < runs; ++r) f.listsFilled.push_back(TimeDialogScan(dlg, sim.c_str(), &f.worstStall, &f.startScanCall));
+    for (int r = 0; r < runs; ++r)
+      f.listsFilled.push_back(TimeDialogScan(dlg, sim.c_str(), &f.worstStall, &f.startScanCall));
     f.entries = library.GetCount();
     f.full = library.IsFull();
     f.manufacturers = dlg.m_manufacturer.GetCount();
@@ -182,8 +183,8 @@ void Print(const char* name, const Figures& f, int runs) {
               Median(f.scanAlone), runs);
   std::printf("  StartScan to filled:   best %8.2f ms, median %8.2f ms (%d runs)\n", Best(f.listsFilled),
               Median(f.listsFilled), runs);
-  std::printf("  ratio filled/scan:     best %.3f, median %.3f (aim: <= 1.5)\n", Best(f.listsFilled) / Best(f.scanAlone),
-              Median(f.listsFilled) / Median(f.scanAlone));
+  std::printf("  ratio filled/scan:     best %.3f, median %.3f (aim: <= 1.5)\n",
+              Best(f.listsFilled) / Best(f.scanAlone), Median(f.listsFilled) / Median(f.scanAlone));
   std::printf("  longest event-loop stall during the scans: %.2f ms (aim: <= 16, one frame)\n", f.worstStall);
   std::printf("    of which the longest StartScan call itself: %.2f ms\n", f.startScanCall);
 }

@@ -35,12 +35,12 @@ std::string LargePanel() {
   }
   for (int w = 0; w < kWindows; ++w) {
     std::snprintf(line, sizeof line,
-                  "\r\n[Window%02d]\r\nfile=window%02d.bmp\r\nsize_mm=1024,768\r\nposition=%d\r\nvisible=0\r\n", w,
-                  w, w % 9);
+                  "\r\n[Window%02d]\r\nfile=window%02d.bmp\r\nsize_mm=1024,768\r\nposition=%d\r\nvisible=0\r\n", w, w,
+                  w % 9);
     text += line;
     for (int g = 0; g < kGaugesPerWindow; ++g) {
-      std::snprintf(line, sizeof line, "gauge%02d=ExampleModule!Instrument_%03d_%02d, %d, %d, 120, 120\r\n", g,
-                    g, w, (g * 37) % 900, (g * 53) % 700);
+      std::snprintf(line, sizeof line, "gauge%02d=ExampleModule!Instrument_%03d_%02d, %d, %d, 120, 120\r\n", g, g, w,
+                    (g * 37) % 900, (g * 53) % 700);
       text += line;
     }
   }
@@ -120,8 +120,8 @@ int main(int argc, char** argv) {
     bestAdd = std::min(bestAdd, Ms(t2 - t0));
   }
 
-  std::printf("panel file: %zu bytes, %d windows, CRLF; best of %d runs in %s\n", original.size(), kWindows,
-              iterations, folder.c_str());
+  std::printf("panel file: %zu bytes, %d windows, CRLF; best of %d runs in %s\n", original.size(), kWindows, iterations,
+              folder.c_str());
   std::printf("plain copy (read + atomic write): %8.3f ms\n", bestCopy);
   std::printf("CopyFileA:                        %8.3f ms\n", bestCopyFile);
   std::printf("add window (slot + backup):       %8.3f ms\n", bestSlot);

@@ -23,8 +23,8 @@ struct Rng {
   double Real(double lo, double hi) { return lo + (hi - lo) * (Next() % 100000) / 100000.0; }
 };
 
-const char* const kMakers[] = {"Boeing", "Airbus", "Cessna", "Piper", "Beechcraft", "Douglas", "Lockheed",
-                               "Embraer", "Bombardier", "de Havilland", "Fokker", "Mooney", "Grumman", "Extra"};
+const char* const kMakers[] = {"Boeing",  "Airbus",     "Cessna",       "Piper",  "Beechcraft", "Douglas", "Lockheed",
+                               "Embraer", "Bombardier", "de Havilland", "Fokker", "Mooney",     "Grumman", "Extra"};
 const char* const kLiveries[] = {"Blue", "Red", "Silver", "Classic", "Cargo", "Executive", "Trainer", "Floats"};
 
 // CRLF line ends, as the simulator's tools write them.
@@ -70,12 +70,19 @@ std::string UniformCfg(int index, const LibraryShape& shape, Rng& rng, std::stri
     c.Line("ui_variation=" + std::string(kLiveries[(index + v) % 8]));
     c.Line("ui_typerole=\"Commercial Airliner\"");
     c.Line("ui_createdby=\"Benchmark\"");
-    c.Line("description=A generated aircraft for timing the library scan. It carries a long text, as real "
-           "ones do, so that the section is not trivially short.\\n\\nVariation " + std::to_string(v) + ".");
+    c.Line(
+        "description=A generated aircraft for timing the library scan. It carries a long text, as real "
+        "ones do, so that the section is not trivially short.\\n\\nVariation " +
+        std::to_string(v) + ".");
     c.Line("");
   }
-  c.Line("[General]").Line("atc_type=" + maker).Line("atc_model=" + model).Line("editable=1").Line(
-      "performance=\"Cruise speed\\t" + std::to_string(rng.Range(90, 480)) + " kts\"").Line("category=airplane").Line("");
+  c.Line("[General]")
+      .Line("atc_type=" + maker)
+      .Line("atc_model=" + model)
+      .Line("editable=1")
+      .Line("performance=\"Cruise speed\\t" + std::to_string(rng.Range(90, 480)) + " kts\"")
+      .Line("category=airplane")
+      .Line("");
   c.Line("[WEIGHT_AND_BALANCE]");
   c.Line("max_gross_weight=" + Num(rng.Real(2000, 400000)));
   c.Line("empty_weight=" + Num(rng.Real(1000, 200000)));
@@ -86,9 +93,17 @@ std::string UniformCfg(int index, const LibraryShape& shape, Rng& rng, std::stri
            ", 0.0, 0.0  ; station " + std::to_string(s));
   }
   c.Line("");
-  c.Line("[flight_tuning]").Line("cruise_lift_scalar=1.0").Line("parasite_drag_scalar=1.0").Line(
-      "induced_drag_scalar=1.0").Line("elevator_effectiveness=1.0").Line("aileron_effectiveness=1.0").Line(
-      "rudder_effectiveness=1.0").Line("pitch_stability=1.0").Line("roll_stability=1.0").Line("yaw_stability=1.0").Line("");
+  c.Line("[flight_tuning]")
+      .Line("cruise_lift_scalar=1.0")
+      .Line("parasite_drag_scalar=1.0")
+      .Line("induced_drag_scalar=1.0")
+      .Line("elevator_effectiveness=1.0")
+      .Line("aileron_effectiveness=1.0")
+      .Line("rudder_effectiveness=1.0")
+      .Line("pitch_stability=1.0")
+      .Line("roll_stability=1.0")
+      .Line("yaw_stability=1.0")
+      .Line("");
   c.Line("[GeneralEngineData]").Line("engine_type=" + std::to_string(rng.Range(0, 5)));
   const int engines = rng.Range(1, 4);
   for (int e = 0; e < engines; ++e) {
@@ -99,25 +114,46 @@ std::string UniformCfg(int index, const LibraryShape& shape, Rng& rng, std::stri
   c.Line("// Class, longitudinal, lateral, vertical, impact damage, brake map, wheel radius, steer angle");
   const int points = rng.Range(20, 60);
   for (int p = 0; p < points; ++p) {
-    c.Line("point." + std::to_string(p) + "=" + std::to_string(rng.Range(1, 4)) + ", " + Num(rng.Real(-60, 60)) +
-           ", " + Num(rng.Real(-60, 60)) + ", " + Num(rng.Real(-10, 2)) + ", 1500, 0, 0.5, 0.0, 0.5, 2.5, 0.9, 4.0, 4.0, 0, 200.0, 200.0");
+    c.Line("point." + std::to_string(p) + "=" + std::to_string(rng.Range(1, 4)) + ", " + Num(rng.Real(-60, 60)) + ", " +
+           Num(rng.Real(-60, 60)) + ", " + Num(rng.Real(-10, 2)) +
+           ", 1500, 0, 0.5, 0.0, 0.5, 2.5, 0.9, 4.0, 4.0, 0, 200.0, 200.0");
   }
   c.Line("static_pitch=" + Num(rng.Real(-3, 3))).Line("static_cg_height=" + Num(rng.Real(2, 12))).Line("");
   c.Line("[Views]").Line("eyepoint=" + Num(rng.Real(-40, 60)) + ", -1.5, 3.2").Line("");
-  c.Line("[Radios]").Line("Audio.1=1").Line("Com.1=1, 1").Line("Com.2=1, 1").Line("Nav.1=1, 1, 1").Line(
-      "Nav.2=1, 1, 0").Line("Adf.1=1").Line("Transponder.1=1").Line("Marker.1=1").Line("");
-  c.Line("[airplane_geometry]").Line("wing_area=" + Num(rng.Real(150, 5500))).Line(
-      "wing_span=" + Num(rng.Real(30, 210))).Line("wing_root_chord=" + Num(rng.Real(4, 40))).Line(
-      "wing_dihedral=" + Num(rng.Real(0, 7))).Line("wing_sweep=" + Num(rng.Real(0, 37))).Line("");
-  c.Line("[Reference Speeds]").Line("flaps_up_stall_speed=" + Num(rng.Real(40, 150))).Line(
-      "full_flaps_stall_speed=" + Num(rng.Real(35, 120))).Line("cruise_speed=" + Num(rng.Real(90, 480))).Line(
-      "max_indicated_speed=" + Num(rng.Real(120, 400))).Line("");
-  c.Line("[autopilot]").Line("autopilot_available=1").Line("flight_director_available=1").Line(
-      "default_vertical_speed=1800.0").Line("autothrottle_available=1").Line("pitch_takeoff_ga=8.0").Line("");
+  c.Line("[Radios]")
+      .Line("Audio.1=1")
+      .Line("Com.1=1, 1")
+      .Line("Com.2=1, 1")
+      .Line("Nav.1=1, 1, 1")
+      .Line("Nav.2=1, 1, 0")
+      .Line("Adf.1=1")
+      .Line("Transponder.1=1")
+      .Line("Marker.1=1")
+      .Line("");
+  c.Line("[airplane_geometry]")
+      .Line("wing_area=" + Num(rng.Real(150, 5500)))
+      .Line("wing_span=" + Num(rng.Real(30, 210)))
+      .Line("wing_root_chord=" + Num(rng.Real(4, 40)))
+      .Line("wing_dihedral=" + Num(rng.Real(0, 7)))
+      .Line("wing_sweep=" + Num(rng.Real(0, 37)))
+      .Line("");
+  c.Line("[Reference Speeds]")
+      .Line("flaps_up_stall_speed=" + Num(rng.Real(40, 150)))
+      .Line("full_flaps_stall_speed=" + Num(rng.Real(35, 120)))
+      .Line("cruise_speed=" + Num(rng.Real(90, 480)))
+      .Line("max_indicated_speed=" + Num(rng.Real(120, 400)))
+      .Line("");
+  c.Line("[autopilot]")
+      .Line("autopilot_available=1")
+      .Line("flight_director_available=1")
+      .Line("default_vertical_speed=1800.0")
+      .Line("autothrottle_available=1")
+      .Line("pitch_takeoff_ga=8.0")
+      .Line("");
   c.Line("[LIGHTS]");
   for (int l = 0; l < rng.Range(6, 14); ++l) {
-    c.Line("light." + std::to_string(l) + "=" + std::to_string(rng.Range(1, 5)) + ", " + Num(rng.Real(-60, 60)) +
-           ", " + Num(rng.Real(-60, 60)) + ", " + Num(rng.Real(-5, 10)) + ", fx_navred");
+    c.Line("light." + std::to_string(l) + "=" + std::to_string(rng.Range(1, 5)) + ", " + Num(rng.Real(-60, 60)) + ", " +
+           Num(rng.Real(-60, 60)) + ", " + Num(rng.Real(-5, 10)) + ", fx_navred");
   }
   c.Line("");
   // Pad with the maintenance log comments some repaints carry, to a size
@@ -126,24 +162,55 @@ std::string UniformCfg(int index, const LibraryShape& shape, Rng& rng, std::stri
   c.Line("[keyboard_response]").Line("elevator=150, 250").Line("aileron=150, 250").Line("rudder=150, 250");
   int note = 0;
   while (c.text.size() < target) {
-    c.Line("; repaint note " + std::to_string(note++) + ": livery adjusted, textures converted, contact points "
+    c.Line("; repaint note " + std::to_string(note++) +
+           ": livery adjusted, textures converted, contact points "
            "checked against the manual");
   }
   return c.text;
 }
 
-
 // The realistic shape: each file 20 to 30 KB in 30 to 40 sections and 400 to
 // 500 lines, as the simulators' own and add-on aircraft ship them.
-const char* const kOtherSections[] = {
-    "General",          "WEIGHT_AND_BALANCE", "flight_tuning",     "GeneralEngineData",  "piston_engine",
-    "propeller",        "Contact_Points",     "Views",             "Radios",             "airplane_geometry",
-    "Reference Speeds", "autopilot",          "LIGHTS",            "keyboard_response",  "electrical",
-    "hydraulic_system", "pneumatic_system",   "brakes",            "gear_warning_system", "direction_indicators",
-    "attitude_indicators", "turn_indicators", "exits",             "effects",            "fuel",
-    "flaps.0",          "flaps.1",            "stall_warning",     "pitot_static",       "forcefeedback",
-    "smokesystem",      "TurbineEngineData",  "jet_engine",        "fuel_dump",          "Sound",
-    "EFFECTS",          "Engine.0",           "vertical_speed_indicators", "airspeed_indicators", "altimeters"};
+const char* const kOtherSections[] = {"General",
+                                      "WEIGHT_AND_BALANCE",
+                                      "flight_tuning",
+                                      "GeneralEngineData",
+                                      "piston_engine",
+                                      "propeller",
+                                      "Contact_Points",
+                                      "Views",
+                                      "Radios",
+                                      "airplane_geometry",
+                                      "Reference Speeds",
+                                      "autopilot",
+                                      "LIGHTS",
+                                      "keyboard_response",
+                                      "electrical",
+                                      "hydraulic_system",
+                                      "pneumatic_system",
+                                      "brakes",
+                                      "gear_warning_system",
+                                      "direction_indicators",
+                                      "attitude_indicators",
+                                      "turn_indicators",
+                                      "exits",
+                                      "effects",
+                                      "fuel",
+                                      "flaps.0",
+                                      "flaps.1",
+                                      "stall_warning",
+                                      "pitot_static",
+                                      "forcefeedback",
+                                      "smokesystem",
+                                      "TurbineEngineData",
+                                      "jet_engine",
+                                      "fuel_dump",
+                                      "Sound",
+                                      "EFFECTS",
+                                      "Engine.0",
+                                      "vertical_speed_indicators",
+                                      "airspeed_indicators",
+                                      "altimeters"};
 constexpr int kOtherSectionCount = static_cast<int>(sizeof kOtherSections / sizeof kOtherSections[0]);
 
 const char* const kSectionSpellings[] = {"fltsim.", "FLTSIM.", "FltSim.", "fltsim."};
@@ -211,7 +278,8 @@ std::string RealisticCfg(int index, const LibraryShape& shape, Rng& rng, std::ve
   // or "panel.2D". A few sections name one that is not there.
   panelFolders->assign({index % 11 == 0 ? "Panel" : "panel"});
   for (int p = 1; p <= 3; ++p) {
-    if ((index + p) % 3 == 0) panelFolders->push_back(std::string(index % 4 == 0 ? "Panel." : "panel.") + kPanelValues[p]);
+    if ((index + p) % 3 == 0)
+      panelFolders->push_back(std::string(index % 4 == 0 ? "Panel." : "panel.") + kPanelValues[p]);
   }
   std::string fltsim;
   Lines f{std::string(), c.end};
@@ -280,8 +348,9 @@ bool WriteFile(const fs::path& path, const std::string& text, std::string* error
 
 namespace {
 
-const char kPanelCfg[] = "[Window Titles]\r\nWindow00=Main Panel\r\nWindow01=Radio Stack\r\n\r\n[Window00]\r\n"
-                         "file=panel.bmp\r\nsize_mm=1024\r\nposition=7\r\nvisible=1\r\nident=MAIN_PANEL\r\n";
+const char kPanelCfg[] =
+    "[Window Titles]\r\nWindow00=Main Panel\r\nWindow01=Radio Stack\r\n\r\n[Window00]\r\n"
+    "file=panel.bmp\r\nsize_mm=1024\r\nposition=7\r\nvisible=1\r\nident=MAIN_PANEL\r\n";
 
 bool MakeFolder(const fs::path& folder, std::string* error) {
   std::error_code ec;
@@ -328,7 +397,8 @@ bool WriteRealisticFolder(const fs::path& root, int i, const LibraryShape& shape
   }
   for (const std::string& p : panelFolders) {
     // Every 23rd aircraft has extra panel folders without a panel file.
-    const char* panelName = i % 23 == 0 && p != panelFolders[0] ? "panel.bmp" : (i % 9 == 0 ? "Panel.cfg" : "panel.cfg");
+    const char* panelName =
+        i % 23 == 0 && p != panelFolders[0] ? "panel.bmp" : (i % 9 == 0 ? "Panel.cfg" : "panel.cfg");
     if (!MakeFolder(folder / p, error) || !WriteFile(folder / p / panelName, kPanelCfg, error)) return false;
   }
   return WriteFile(folder / cfgName, cfg, error);

@@ -114,7 +114,8 @@ std::vector<ReferenceEntry> LibraryEntries(const CAircraftLibrary& library) {
 
 std::string FirstDifference(const std::vector<ReferenceEntry>& expected, const std::vector<ReferenceEntry>& actual) {
   const auto show = [](const ReferenceEntry& e) {
-    return "{" + e.title + "|" + e.manufacturer + "|" + e.type + "|" + e.variation + "|" + e.folder + "|" + e.panel + "}";
+    return "{" + e.title + "|" + e.manufacturer + "|" + e.type + "|" + e.variation + "|" + e.folder + "|" + e.panel +
+           "}";
   };
   for (std::size_t i = 0; i < expected.size() && i < actual.size(); ++i) {
     if (expected[i] != actual[i]) {

@@ -169,7 +169,8 @@ int main(int argc, char** argv) {
   }
   const double f = Median(floor);
   std::printf("medians of %d interleaved runs, warm cache:\n", runs);
-  std::printf("  read every aircraft.cfg (floor): %7.2f ms (best %.2f)\n", f, *std::min_element(floor.begin(), floor.end()));
+  std::printf("  read every aircraft.cfg (floor): %7.2f ms (best %.2f)\n", f,
+              *std::min_element(floor.begin(), floor.end()));
   std::printf("  first scan of a new library:     %7.2f ms (best %.2f)  ratio %.2f\n", Median(first),
               *std::min_element(first.begin(), first.end()), Median(first) / f);
   std::printf("  repeated scan:                   %7.2f ms (best %.2f)  ratio %.2f\n", Median(repeated),
@@ -186,8 +187,9 @@ int main(int argc, char** argv) {
     std::printf("cold cache, one run each:\n  floor %.2f ms, first scan %.2f ms, ratio %.2f\n", coldFloor, coldScan,
                 coldScan / coldFloor);
   } else {
-    std::printf("cold cache: skipped, the page cache cannot be dropped here (needs root and a writable "
-                "/proc/sys/vm/drop_caches)\n");
+    std::printf(
+        "cold cache: skipped, the page cache cannot be dropped here (needs root and a writable "
+        "/proc/sys/vm/drop_caches)\n");
   }
   return 0;
 }

@@ -228,8 +228,8 @@ FileResult WriteNow(const std::string& path, std::string_view data, AtomicWrite 
   // The temporary file is created with the permission bits it will keep: the
   // old file's, or 0666 less the umask for a new file (open applies it).
   static std::atomic<unsigned> counter{0};
-  const std::string prefix = (t.folder == "/" ? std::string() : t.folder) + "/." + NameOf(t.path) + ".tmp" +
-                             std::to_string(::getpid()) + "-";
+  const std::string prefix =
+      (t.folder == "/" ? std::string() : t.folder) + "/." + NameOf(t.path) + ".tmp" + std::to_string(::getpid()) + "-";
   TempGuard temp;
   FdGuard file;
   for (int attempt = 0; attempt < 100 && file.fd < 0; ++attempt) {

@@ -46,7 +46,8 @@ bool ParseHexText(const unsigned char* text, std::size_t size, DWORD* out) {
 
 bool ParseDosAttrib(const unsigned char* value, std::size_t size, DWORD* attributes) {
   const void* nul = std::memchr(value, '\0', size);
-  const std::size_t textLen = nul == nullptr ? size : static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - value);
+  const std::size_t textLen =
+      nul == nullptr ? size : static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - value);
   if (nul == nullptr || textLen + 1 == size) return ParseHexText(value, textLen, attributes);
 
   // Binary form: after the terminated text comes a 16-bit version (aligned to

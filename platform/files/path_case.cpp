@@ -38,14 +38,12 @@ bool Exists(const std::string& path, int* error) {
   return false;
 }
 
-
 // Finds the entry of `folder` whose name equals `name` without regard to case
 // (the smallest such name in byte order when several do). Read straight from
 // the descriptor: the C library's directory stream would ask for the folder's
 // status first, which this needs not. `opened` tells whether the folder could
 // be opened at all.
-bool FindNoCase(const std::string& folder, const std::string& name, std::string* found, int* error,
-                bool* opened) {
+bool FindNoCase(const std::string& folder, const std::string& name, std::string* found, int* error, bool* opened) {
   const int fd = Sys().open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   *opened = fd >= 0;
   if (fd < 0) {

@@ -127,7 +127,7 @@ struct DialogControlTemplate {
   int id;               // -1 for static labels and group boxes
   const char* caption;  // "" for none
   int x, y, cx, cy;
-  DWORD style;                             // WS_TABSTOP, WS_GROUP, ES_*, CBS_SORT, WS_DISABLED, ...
+  DWORD style;                            // WS_TABSTOP, WS_GROUP, ES_*, CBS_SORT, WS_DISABLED, ...
   std::vector<const char*> initialItems;  // drop-down lists only
 };
 
@@ -311,7 +311,8 @@ class CComboBox : public CWnd {
 
 class CDataExchange {
  public:
-  explicit CDataExchange(CDialog* dialog, bool saveAndValidate) : m_pDlgWnd(dialog), m_bSaveAndValidate(saveAndValidate) {}
+  explicit CDataExchange(CDialog* dialog, bool saveAndValidate)
+      : m_pDlgWnd(dialog), m_bSaveAndValidate(saveAndValidate) {}
   CDialog* m_pDlgWnd;
   bool m_bSaveAndValidate;
 };

@@ -83,8 +83,8 @@ int ByteComboBox::Bound(const QString& key, bool upper) const {
   };
   // The first block whose last item is not before the bound holds it; no
   // block is empty.
-  const auto block = std::partition_point(m_order.begin(), m_order.end(),
-                                          [&](const std::vector<int>& b) { return before(b.back()); });
+  const auto block =
+      std::partition_point(m_order.begin(), m_order.end(), [&](const std::vector<int>& b) { return before(b.back()); });
   int index = 0;
   for (auto b = m_order.begin(); b != block; ++b) index += static_cast<int>(b->size());
   if (block == m_order.end()) return index;

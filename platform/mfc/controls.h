@@ -6,8 +6,8 @@
 
 #include <QByteArray>
 #include <QComboBox>
-#include <QSet>
 #include <QRadioButton>
+#include <QSet>
 #include <QString>
 
 #include <vector>
@@ -65,8 +65,8 @@ class ByteComboBox : public QComboBox {
   // Puts item number `id` at list position `index`.
   void InsertAt(int index, int id);
 
-  std::vector<Item> m_items;             // in the order added
-  std::vector<std::vector<int>> m_order; // list order, in blocks
+  std::vector<Item> m_items;              // in the order added
+  std::vector<std::vector<int>> m_order;  // list order, in blocks
   int m_count = 0;
   QSet<QString> m_keys;  // case-folded texts of the items
   bool m_sorted;

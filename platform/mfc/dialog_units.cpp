@@ -30,9 +30,8 @@ QRect DialogUnitsToPixels(const DialogBaseUnits& units, int x, int y, int cx, in
 }
 
 QFont DialogFont(const char* fontName, int pointSize) {
-  const bool shellFont =
-      fontName == nullptr || *fontName == '\0' || std::strcmp(fontName, "MS Shell Dlg") == 0 ||
-      std::strcmp(fontName, "MS Shell Dlg 2") == 0;
+  const bool shellFont = fontName == nullptr || *fontName == '\0' || std::strcmp(fontName, "MS Shell Dlg") == 0 ||
+                         std::strcmp(fontName, "MS Shell Dlg 2") == 0;
   if (shellFont) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPointSize(pointSize > 0 ? pointSize + 1 : 9);

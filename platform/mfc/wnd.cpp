@@ -95,7 +95,8 @@ QWidget* CWnd::GetSafeHwnd() const { return m_widget; }
 int CButton::GetCheck() const {
   int check = BST_UNCHECKED;
   RunOnUiThread([&](QWidget* widget) {
-    if (auto* button = qobject_cast<QAbstractButton*>(widget)) check = button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+      check = button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
   });
   return check;
 }
@@ -161,7 +162,8 @@ int CComboBox::GetLBTextLen(int index) const {
   int length = CB_ERR;
   RunOnUiThread([&](QWidget* widget) {
     auto* combo = ComboOf(widget);
-    if (combo != nullptr && index >= 0 && index < combo->ItemCount()) length = static_cast<int>(combo->BytesAt(index).size());
+    if (combo != nullptr && index >= 0 && index < combo->ItemCount())
+      length = static_cast<int>(combo->BytesAt(index).size());
   });
   return length;
 }

@@ -69,8 +69,8 @@ DWORD CopyCut(const Found& found, char* buffer, DWORD size) {
 
 }  // namespace
 
-DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
-                               char* buffer, DWORD size, const char* path) {
+DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue, char* buffer, DWORD size,
+                               const char* path) {
   if (buffer == nullptr || size == 0) return 0;
   Found found{TrimDefault(defaultValue)};
   if (section != nullptr && key != nullptr && path != nullptr) {

@@ -34,8 +34,8 @@
 // is found through a hash index, and so is a key of a section with many keys,
 // so reading every section of a file with thousands of them, or every key of
 // such a section, costs the same per read as in a small file.
-DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
-                               char* buffer, DWORD size, const char* path);
+DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue, char* buffer, DWORD size,
+                               const char* path);
 
 // The same read for callers that must tell a missing key from a file that
 // could not be read. Copies the key's value into `buffer` (cut to size - 1
@@ -62,8 +62,7 @@ FileResult ReadProfileString(const char* section, const char* key, char* buffer,
 //    or the value, and a key with '=' or starting with '['; and a write that
 //    would put a byte-order mark at the start of a file that has none (a new
 //    key at the very start of the file beginning with those bytes).
-BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
-                                const char* path);
+BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* path);
 
 // One key to set, for WritePrivateProfileStrings.
 struct ProfileWrite {

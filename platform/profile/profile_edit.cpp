@@ -13,9 +13,9 @@ bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::s
 // put in double quotes, which the read removes again.
 std::string StoredValue(std::string_view value) {
   const bool needsQuotes =
-      !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) ||
-                         (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-                          value.back() == value.front()));
+      !value.empty() &&
+      (IsBlank(value.front()) || IsBlank(value.back()) ||
+       (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()));
   std::string out;
   out.reserve(value.size() + 2);
   if (needsQuotes) out += '"';

@@ -28,8 +28,7 @@ std::vector<std::string> KeysToTry(const char* subKey) {
 
 }  // namespace
 
-LONG SHGetValueA(HKEY root, const char* subKey, const char* valueName, DWORD* type, void* data,
-                 DWORD* size) {
+LONG SHGetValueA(HKEY root, const char* subKey, const char* valueName, DWORD* type, void* data, DWORD* size) {
   if (root != HKEY_LOCAL_MACHINE || subKey == nullptr || (data != nullptr && size == nullptr)) {
     return ERROR_INVALID_PARAMETER;
   }
@@ -38,8 +37,7 @@ LONG SHGetValueA(HKEY root, const char* subKey, const char* valueName, DWORD* ty
   std::string hive;
   if (!ReadWholeFile(prefix + "/system.reg", &hive)) return ERROR_FILE_NOT_FOUND;
 
-  const RegistryValue value =
-      FindRegistryValue(hive, KeysToTry(subKey), valueName != nullptr ? valueName : "");
+  const RegistryValue value = FindRegistryValue(hive, KeysToTry(subKey), valueName != nullptr ? valueName : "");
   if (value.status != ERROR_SUCCESS) {
     if (value.status == ERROR_UNSUPPORTED_TYPE && type != nullptr) *type = value.type;
     return value.status;

@@ -28,7 +28,6 @@ Line NextLine(std::string_view text, std::size_t* pos) {
   return Line{begin, end};
 }
 
-
 // Turns UTF-16 code units into UTF-8, pairing surrogates. A lone surrogate
 // makes the text undecodable.
 class Utf16ToUtf8 {
@@ -83,8 +82,7 @@ bool DecodeEscaped(const char** p, const char* end, char close, std::string* out
       return sink.Done();
     }
     if (c != '\\') {
-      const bool ok = static_cast<unsigned char>(c) < 0x80 ? sink.Unit(static_cast<unsigned char>(c))
-                                                            : sink.RawByte(c);
+      const bool ok = static_cast<unsigned char>(c) < 0x80 ? sink.Unit(static_cast<unsigned char>(c)) : sink.RawByte(c);
       if (!ok) return false;
       continue;
     }
@@ -92,14 +90,30 @@ bool DecodeEscaped(const char** p, const char* end, char close, std::string* out
     const char e = *s++;
     std::uint32_t unit = static_cast<unsigned char>(e);
     switch (e) {
-      case 'a': unit = '\a'; break;
-      case 'b': unit = '\b'; break;
-      case 'e': unit = 0x1B; break;
-      case 'f': unit = '\f'; break;
-      case 'n': unit = '\n'; break;
-      case 'r': unit = '\r'; break;
-      case 't': unit = '\t'; break;
-      case 'v': unit = '\v'; break;
+      case 'a':
+        unit = '\a';
+        break;
+      case 'b':
+        unit = '\b';
+        break;
+      case 'e':
+        unit = 0x1B;
+        break;
+      case 'f':
+        unit = '\f';
+        break;
+      case 'n':
+        unit = '\n';
+        break;
+      case 'r':
+        unit = '\r';
+        break;
+      case 't':
+        unit = '\t';
+        break;
+      case 'v':
+        unit = '\v';
+        break;
       case 'x': {
         int digits = 0;
         std::uint32_t v = 0;
@@ -127,7 +141,6 @@ bool DecodeEscaped(const char** p, const char* end, char close, std::string* out
   }
   return false;
 }
-
 
 bool StartsWith(const Line& line, std::string_view prefix) {
   return static_cast<std::size_t>(line.end - line.begin) >= prefix.size() &&
@@ -185,8 +198,7 @@ RegistryValue ParseData(const char* s, const char* end) {
 
 // Scans the values of the section whose first value line starts at `pos`.
 // Sets *found when the value exists.
-RegistryValue FindInSection(std::string_view hive, std::size_t pos, std::string_view valueName,
-                            bool* found) {
+RegistryValue FindInSection(std::string_view hive, std::size_t pos, std::string_view valueName, bool* found) {
   *found = false;
   std::string name;
   while (pos < hive.size()) {

@@ -11,8 +11,8 @@
 #include "platform/win_types.h"
 
 struct RegistryValue {
-  LONG status = 0;  // ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, ERROR_UNSUPPORTED_TYPE, ERROR_INVALID_DATA
-  DWORD type = 0;   // REG_* type, when the value was found
+  LONG status = 0;   // ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, ERROR_UNSUPPORTED_TYPE, ERROR_INVALID_DATA
+  DWORD type = 0;    // REG_* type, when the value was found
   std::string text;  // the string's UTF-8 bytes, terminator not included
 };
 

@@ -80,7 +80,6 @@ HRESULT SHGetFolderPathA(HWND owner, int csidl, HANDLE token, DWORD flags, char*
 // data's size, terminator included, on return. When the data does not fit,
 // the result is ERROR_MORE_DATA and `data` is left untouched. `type` and
 // `data` may be null. Returns ERROR_SUCCESS or a Win32 error code.
-LONG SHGetValueA(HKEY root, const char* subKey, const char* valueName, DWORD* type, void* data,
-                 DWORD* size);
+LONG SHGetValueA(HKEY root, const char* subKey, const char* valueName, DWORD* type, void* data, DWORD* size);
 
 #endif

@@ -58,8 +58,7 @@ bool WinePathToLocal(const char* windowsPath, char* out, std::size_t outSize) {
 
   // Only "X:\..." (or "X:/...") names a place without a current folder.
   const char letter = AsciiLower(windowsPath[0]);
-  if (letter < 'a' || letter > 'z' || windowsPath[1] != ':' ||
-      (windowsPath[2] != '\\' && windowsPath[2] != '/')) {
+  if (letter < 'a' || letter > 'z' || windowsPath[1] != ':' || (windowsPath[2] != '\\' && windowsPath[2] != '/')) {
     return false;
   }
   std::string prefix;

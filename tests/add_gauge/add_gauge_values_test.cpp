@@ -16,8 +16,8 @@
 
 namespace {
 
-void SetEntry(AircraftEntry* e, const char* manufacturer, const char* type, const char* variation,
-              const char* folder, const char* panel) {
+void SetEntry(AircraftEntry* e, const char* manufacturer, const char* type, const char* variation, const char* folder,
+              const char* panel) {
   std::snprintf(e->manufacturer, sizeof e->manufacturer, "%s", manufacturer);
   std::snprintf(e->type, sizeof e->type, "%s", type);
   std::snprintf(e->variation, sizeof e->variation, "%s", variation);
@@ -34,10 +34,9 @@ TEST(ReadPercent, ReadsTheLeadingWholeNumberOfTheFirstEightCharacters) {
     bool ok;
     int value;
   } cases[] = {
-      {"25", true, 25},       {"  33", true, 33},       {"12abc", true, 12},    {"-5", true, -5},
-      {"+7", true, 7},        {"150", true, 150},       {"123456789", true, 12345678},
-      {"", false, 0},         {"abc", false, 0},        {"-", false, 0},        {"        9", false, 0},
-      {"\t\t42", true, 42},
+      {"25", true, 25},  {"  33", true, 33}, {"12abc", true, 12},           {"-5", true, -5},
+      {"+7", true, 7},   {"150", true, 150}, {"123456789", true, 12345678}, {"", false, 0},
+      {"abc", false, 0}, {"-", false, 0},    {"        9", false, 0},       {"\t\t42", true, 42},
   };
   for (const Case& c : cases) {
     int value = -999;
@@ -65,9 +64,8 @@ TEST(BuildGaugeText, CombinesShapeAndColour) {
     int shape, colour;
     const char* text;
   } cases[] = {
-      {0, 0, "Nimbex!Rectangular Green"}, {0, 1, "Nimbex!Rectangular Amber"},
-      {1, 0, "Nimbex!Circular Green"},    {1, 1, "Nimbex!Circular Amber"},
-      {-1, 0, "Nimbex!NoGaugeDefinedGreen"}, {-1, -1, "Nimbex!NoGaugeDefined"},
+      {0, 0, "Nimbex!Rectangular Green"}, {0, 1, "Nimbex!Rectangular Amber"},    {1, 0, "Nimbex!Circular Green"},
+      {1, 1, "Nimbex!Circular Amber"},    {-1, 0, "Nimbex!NoGaugeDefinedGreen"}, {-1, -1, "Nimbex!NoGaugeDefined"},
       {0, -1, "Nimbex!Rectangular "},
   };
   for (const Case& c : cases) {
@@ -81,14 +79,18 @@ TEST(BuildReportText, AddsTheShiftLineUpToWindowEightAndTheViewMenuFromNine) {
   EXPECT_EQ(BuildReportText("/sim/a/panel/panel.cfg", 4),
             "Panel Successfully Updated.\n\nPanel file: /sim/a/panel/panel.cfg\nWindow added: Window04\n"
             "(should be accessible through Shift-5 keypress)");
-  EXPECT_EQ(BuildReportText("p", 0), "Panel Successfully Updated.\n\nPanel file: p\nWindow added: Window00\n"
-                                     "(should be accessible through Shift-1 keypress)");
-  EXPECT_EQ(BuildReportText("p", 8), "Panel Successfully Updated.\n\nPanel file: p\nWindow added: Window08\n"
-                                     "(should be accessible through Shift-9 keypress)");
-  EXPECT_EQ(BuildReportText("p", 9), "Panel Successfully Updated.\n\nPanel file: p\nWindow added: Window09"
-                                     " (accessible through the 'View' menu)");
-  EXPECT_EQ(BuildReportText("p", 123), "Panel Successfully Updated.\n\nPanel file: p\nWindow added: Window123"
-                                       " (accessible through the 'View' menu)");
+  EXPECT_EQ(BuildReportText("p", 0),
+            "Panel Successfully Updated.\n\nPanel file: p\nWindow added: Window00\n"
+            "(should be accessible through Shift-1 keypress)");
+  EXPECT_EQ(BuildReportText("p", 8),
+            "Panel Successfully Updated.\n\nPanel file: p\nWindow added: Window08\n"
+            "(should be accessible through Shift-9 keypress)");
+  EXPECT_EQ(BuildReportText("p", 9),
+            "Panel Successfully Updated.\n\nPanel file: p\nWindow added: Window09"
+            " (accessible through the 'View' menu)");
+  EXPECT_EQ(BuildReportText("p", 123),
+            "Panel Successfully Updated.\n\nPanel file: p\nWindow added: Window123"
+            " (accessible through the 'View' menu)");
 }
 
 TEST(BuildPanelPath, UsesThePanelFolderOfTheEntryAndRefusesWhatDoesNotFit) {
@@ -107,8 +109,7 @@ TEST(BuildPanelPath, UsesThePanelFolderOfTheEntryAndRefusesWhatDoesNotFit) {
 
 TEST(FindAircraftEntry, TakesTheFirstEntryThatMatchesWithoutRegardToAsciiCase) {
   TempDir sim;
-  auto aircraft = [&](const std::string& folder, const char* manufacturer, const char* type,
-                      const char* variation) {
+  auto aircraft = [&](const std::string& folder, const char* manufacturer, const char* type, const char* variation) {
     sim.Write("SimObjects/Airplanes/" + folder + "/aircraft.cfg",
               FltsimSection(0, {folder, manufacturer, type, variation, ""}));
     sim.Write("SimObjects/Airplanes/" + folder + "/panel/panel.cfg", "[Window Titles]\n");
@@ -160,12 +161,15 @@ TEST(DescribeFileError, SaysWhyInPlainWords) {
   // Anything else still names the error rather than saying nothing.
   EXPECT_NE(DescribeFileError(EXDEV, "panel.cfg").find(std::to_string(EXDEV)), std::string::npos);
 
-  EXPECT_EQ(ReadFailedText(EIO), "The panel file could not be read: the disk reported an input/output error.\n"
-                                 "Nothing was changed.");
-  EXPECT_EQ(PanelLockedText(EACCES), "The panel file cannot be changed: panel.cfg or its folder is read-only.\n"
-                                     "Nothing was changed; no backup was made.");
-  EXPECT_EQ(BackupFailedText(ENOSPC), "The backup copy panel.bak could not be written: the disk is full.\n"
-                                      "The panel file was left as it was; nothing was added.");
+  EXPECT_EQ(ReadFailedText(EIO),
+            "The panel file could not be read: the disk reported an input/output error.\n"
+            "Nothing was changed.");
+  EXPECT_EQ(PanelLockedText(EACCES),
+            "The panel file cannot be changed: panel.cfg or its folder is read-only.\n"
+            "Nothing was changed; no backup was made.");
+  EXPECT_EQ(BackupFailedText(ENOSPC),
+            "The backup copy panel.bak could not be written: the disk is full.\n"
+            "The panel file was left as it was; nothing was added.");
   EXPECT_EQ(PanelWriteFailedText(FileResult{false, ENOSPC}),
             "The panel file could not be written: the disk is full.\nIt was left as it was; nothing was added.");
   EXPECT_NE(PanelWriteFailedText(FileResult{false, EIO, true}).find("may be lost"), std::string::npos);

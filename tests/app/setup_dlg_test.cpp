@@ -20,21 +20,20 @@
 #include <map>
 #include <string>
 
-#include "tests/support/dialog_support.h"
-#include "tests/support/test_setup_dlg.h"
-#include "tests/support/qt_support.h"
 #include "app/resource.h"
 #include "app/setup_app.h"
 #include "app/setup_dlg.h"
 #include "app/setup_resources.h"
 #include "platform/mfc/dialog_units.h"
+#include "tests/support/dialog_support.h"
 #include "tests/support/fake_user.h"
+#include "tests/support/qt_support.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_setup_dlg.h"
 
 namespace {
 
 // Opens the dialog's members to the tests.
-
 
 // A private settings folder and an empty Wine prefix for each test.
 class SetupDlgTest : public testing::Test {
@@ -129,11 +128,21 @@ TEST_F(SetupDlgTest, TheTemplateGivesEachControlOneIdAPlaceAndATabStop) {
   // expects; static controls share -1. Each lies inside the dialog.
   using K = ControlKind;
   const std::map<int, K> kinds = {
-      {IDCANCEL, K::PushButton},         {IDC_FS2004, K::AutoRadioButton},   {IDC_FSX, K::AutoRadioButton},
-      {IDC_P3D, K::AutoRadioButton},     {IDC_LOCATION, K::Edit},            {IDC_CHANGE, K::PushButton},
-      {IDC_MANUFACTURER, K::DropDownList}, {IDC_MODEL, K::DropDownList},     {IDC_VARIATION, K::DropDownList},
-      {IDC_STATUS, K::Edit},             {IDC_WIDTH, K::Edit},               {IDC_HEIGHT, K::Edit},
-      {IDC_VISIBLE, K::AutoCheckBox},    {IDC_ADD_GAUGE, K::PushButton},     {IDC_SHAPE, K::DropDownList},
+      {IDCANCEL, K::PushButton},
+      {IDC_FS2004, K::AutoRadioButton},
+      {IDC_FSX, K::AutoRadioButton},
+      {IDC_P3D, K::AutoRadioButton},
+      {IDC_LOCATION, K::Edit},
+      {IDC_CHANGE, K::PushButton},
+      {IDC_MANUFACTURER, K::DropDownList},
+      {IDC_MODEL, K::DropDownList},
+      {IDC_VARIATION, K::DropDownList},
+      {IDC_STATUS, K::Edit},
+      {IDC_WIDTH, K::Edit},
+      {IDC_HEIGHT, K::Edit},
+      {IDC_VISIBLE, K::AutoCheckBox},
+      {IDC_ADD_GAUGE, K::PushButton},
+      {IDC_SHAPE, K::DropDownList},
       {IDC_COLOR, K::DropDownList},
   };
   std::map<int, const DialogControlTemplate*> byId;
@@ -183,9 +192,9 @@ TEST_F(SetupDlgTest, TheTemplateGivesEachControlOneIdAPlaceAndATabStop) {
     for (const DialogControlTemplate& c : t.controls) {
       if (c.style & WS_TABSTOP) tabOrder.push_back(c.id);
     }
-    EXPECT_EQ(tabOrder, (std::vector<int>{IDCANCEL, IDC_LOCATION, IDC_CHANGE, IDC_MANUFACTURER, IDC_MODEL,
-                                          IDC_VARIATION, IDC_STATUS, IDC_WIDTH, IDC_HEIGHT, IDC_VISIBLE,
-                                          IDC_ADD_GAUGE, IDC_SHAPE, IDC_COLOR}));
+    EXPECT_EQ(tabOrder,
+              (std::vector<int>{IDCANCEL, IDC_LOCATION, IDC_CHANGE, IDC_MANUFACTURER, IDC_MODEL, IDC_VARIATION,
+                                IDC_STATUS, IDC_WIDTH, IDC_HEIGHT, IDC_VISIBLE, IDC_ADD_GAUGE, IDC_SHAPE, IDC_COLOR}));
     QWidget* widget = ControlWidget(dialog, IDCANCEL);
     for (std::size_t i = 1; i < tabOrder.size(); ++i) {
       do {
@@ -205,11 +214,16 @@ TEST_F(SetupDlgTest, LabelsAreCentredOnTheTextOfTheirFields) {
     const char* label;
     int field;
   } pairs[] = {
-      {"Version", IDC_FS2004},       {"Location", IDC_LOCATION},
-      {"Manufacturer", IDC_MANUFACTURER}, {"Model", IDC_MODEL},
-      {"Variation", IDC_VARIATION},  {"Width:", IDC_WIDTH},
-      {"% of the panel width", IDC_WIDTH}, {"Height:", IDC_HEIGHT},
-      {"% of the panel height", IDC_HEIGHT}, {"Shape", IDC_SHAPE},
+      {"Version", IDC_FS2004},
+      {"Location", IDC_LOCATION},
+      {"Manufacturer", IDC_MANUFACTURER},
+      {"Model", IDC_MODEL},
+      {"Variation", IDC_VARIATION},
+      {"Width:", IDC_WIDTH},
+      {"% of the panel width", IDC_WIDTH},
+      {"Height:", IDC_HEIGHT},
+      {"% of the panel height", IDC_HEIGHT},
+      {"Shape", IDC_SHAPE},
       {"Color", IDC_COLOR},
   };
   TestSetupDlg dialog;
@@ -223,8 +237,8 @@ TEST_F(SetupDlgTest, LabelsAreCentredOnTheTextOfTheirFields) {
       }
       ASSERT_NE(label, nullptr);
       const QRect text =
-          label->style()->itemTextRect(label->fontMetrics(), label->contentsRect(), static_cast<int>(label->alignment()),
-                                       label->isEnabled(), label->text());
+          label->style()->itemTextRect(label->fontMetrics(), label->contentsRect(),
+                                       static_cast<int>(label->alignment()), label->isEnabled(), label->text());
       const double labelCentre = label->y() + text.top() + text.height() / 2.0;
       const QWidget* field = ControlWidget(dialog, p.field);
       const double fieldCentre = field->y() + field->height() / 2.0;

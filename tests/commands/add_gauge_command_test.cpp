@@ -337,7 +337,8 @@ TEST_F(AddGaugeCommand, TheErrorBoxSaysWhyInPlainWords) {
       {SysCallKind::kRead, 1, EIO, "The panel file could not be read: the disk reported an input/output error."},
       {SysCallKind::kWrite, 1, ENOSPC, "The backup copy panel.bak could not be written: the disk is full."},
       {SysCallKind::kWrite, 2, ENOSPC, "The panel file could not be written: the disk is full."},
-      {SysCallKind::kFsyncFolder, 2, EIO, "The window was written into the panel file, but the disk did not confirm it"},
+      {SysCallKind::kFsyncFolder, 2, EIO,
+       "The window was written into the panel file, but the disk did not confirm it"},
   };
   TestSetupDlg dialog;
   RunSetupDialog(dialog, [&] {

@@ -31,7 +31,6 @@ void RunSetupDialog(TestSetupDlg& dialog, const std::function<void()>& script) {
   EXPECT_TRUE(result == kDialogLeftOpen || result == IDCANCEL) << result;
 }
 
-
 bool WaitForScan(TestSetupDlg& dialog) {
   return WaitUntil([&dialog] {
     return !dialog.ScanRunning() && TextOf(dialog.m_status).empty() && dialog.m_manufacturer.IsWindowEnabled() &&

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/dialog_support.h"
-#include "tests/support/qt_support.h"
 #include "app/resource.h"
 #include "app/setup_dlg.h"
-#include "tests/support/test_setup_dlg.h"
+#include "tests/support/dialog_support.h"
 #include "tests/support/fake_user.h"
+#include "tests/support/qt_support.h"
+#include "tests/support/test_setup_dlg.h"
 
 // The main dialog with its controls and library reachable by the tests.
 
@@ -37,7 +37,6 @@ void RunSetupDialog(TestSetupDlg& dialog, const std::function<void()>& script);
 // Processes events until no scan runs, the status line is empty and the three
 // lists are usable.
 bool WaitForScan(TestSetupDlg& dialog);
-
 
 // A value of the settings file; "-NOTD-" when it is missing.
 std::string SettingsValue(const FakeUser& user, const char* key);

@@ -35,9 +35,7 @@ class ScriptedBrowser {
 
 class SimCommands : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fsx.AddAircraft("Trainer", {{"Generic", "Trainer", "Red", ""}});
-  }
+  void SetUp() override { fsx.AddAircraft("Trainer", {{"Generic", "Trainer", "Red", ""}}); }
   FsxUser fsx;
   MessageBoxRecorder boxes;
 };

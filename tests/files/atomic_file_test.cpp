@@ -143,7 +143,7 @@ TEST(CheckFileReplaceable, RefusesWhatAReplacementWouldBeRefusedAndChangesNothin
   const std::string file = dir.Write("a/panel.cfg", "keep");
   EXPECT_TRUE(CheckFileReplaceable(file.c_str()).ok);
   EXPECT_TRUE(CheckFileReplaceable((dir / "A/PANEL.CFG").c_str()).ok);  // letter case resolved
-  EXPECT_TRUE(CheckFileReplaceable((dir / "a/new.cfg").c_str()).ok);   // would be created
+  EXPECT_TRUE(CheckFileReplaceable((dir / "a/new.cfg").c_str()).ok);    // would be created
   EXPECT_EQ(CheckFileReplaceable((dir / "a").c_str()).error, EISDIR);
   EXPECT_EQ(CheckFileReplaceable((dir / "missing/panel.cfg").c_str()).error, ENOENT);
 
@@ -196,7 +196,8 @@ TEST(ReplaceFileAtomically, AFailedLookAtTheTargetIsNotANewFile) {
   const std::string big(100000, 'k');
   const std::string file = dir.Write("panel.cfg", big);
   SysFaults faults;
-  for (const SysCallKind kind : {SysCallKind::kLstat, SysCallKind::kOpen, SysCallKind::kGetFlags, SysCallKind::kAccess}) {
+  for (const SysCallKind kind :
+       {SysCallKind::kLstat, SysCallKind::kOpen, SysCallKind::kGetFlags, SysCallKind::kAccess}) {
     for (const int error : {EIO, ENOMEM, ESTALE, EINTR}) {
       SCOPED_TRACE(std::string(SysCallName(kind)) + " " + std::strerror(error));
       faults.FailNth(kind, 1, error);
@@ -222,16 +223,16 @@ TEST(ReplaceFileAtomically, RemovesOnlyStaleTemporaryFilesOfOursWhoseProcessIsGo
   const std::vector<std::string> stale = {".panel.cfg.tmp" + dead + "-0", ".panel.bak.tmp" + dead + "-12",
                                           ".copy.tmp" + dead + "-3"};
   std::vector<std::string> kept = {
-      ".panel.cfg.tmp" + self + "-0",         // a write of this process under way
-      ".panel.cfg.tmp1-0",                    // a live process (init)
-      ".panel.cfg.tmp" + dead + "-0x",        // not our form
-      ".panel.cfg.tmp" + dead,                // not our form
-      "panel.cfg.tmp" + dead + "-0",          // not hidden: not ours
-      ".panel.cfg.tmp0-0",                    // no such process id
-      ".panel.cfg.tmp99999999999-0",          // too long to be a process id
-      ".other-user.cfg.tmp" + dead + "-1",    // another user's file
-      ".link.cfg.tmp" + dead + "-1",          // a link
-      ".folder.tmp" + dead + "-1",            // a folder
+      ".panel.cfg.tmp" + self + "-0",       // a write of this process under way
+      ".panel.cfg.tmp1-0",                  // a live process (init)
+      ".panel.cfg.tmp" + dead + "-0x",      // not our form
+      ".panel.cfg.tmp" + dead,              // not our form
+      "panel.cfg.tmp" + dead + "-0",        // not hidden: not ours
+      ".panel.cfg.tmp0-0",                  // no such process id
+      ".panel.cfg.tmp99999999999-0",        // too long to be a process id
+      ".other-user.cfg.tmp" + dead + "-1",  // another user's file
+      ".link.cfg.tmp" + dead + "-1",        // a link
+      ".folder.tmp" + dead + "-1",          // a folder
       "panel.bak",
   };
   for (const std::string& name : stale) dir.Write(name, "stale");

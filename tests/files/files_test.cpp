@@ -84,9 +84,8 @@ TEST(FindFirstFile, AttributeWordsAsTheWindowsSideShowsThem) {
   ASSERT_EQ(::symlink("file.cfg", (dir / "root/link-to-file").c_str()), 0);
 
   const std::map<std::string, DWORD> expected = {
-      {".", 0x10},           {"..", 0x10},         {"plain", 0x10},           {"locked", 0x11},
-      {".hidden", 0x12},     {"file.cfg", 0x80},   {".dotfile", 0x02},        {"readonly.cfg", 0x01},
-      {"link-to-folder", 0x10}, {"link-to-file", 0x80},
+      {".", 0x10},        {"..", 0x10},       {"plain", 0x10},        {"locked", 0x11},         {".hidden", 0x12},
+      {"file.cfg", 0x80}, {".dotfile", 0x02}, {"readonly.cfg", 0x01}, {"link-to-folder", 0x10}, {"link-to-file", 0x80},
   };
   EXPECT_EQ(Enumerate(dir / "root/*"), expected);
 }
@@ -107,7 +106,7 @@ TEST(FindFirstFile, StoredDosAttributesAddTheirBits) {
       {"compressed", std::string("0x800", 6), 0x810},  // with its terminator
       {"binary-archive", BinaryDosAttrib("", 5, {0x01, 0x20}), 0x30},
       {"binary-unset", BinaryDosAttrib("", 4, {0x00, 0x20}), 0x10},  // attribute not marked valid
-      {"archived.cfg", "0x20", 0x20},  // a file with a stored bit is no longer "normal"
+      {"archived.cfg", "0x20", 0x20},                                // a file with a stored bit is no longer "normal"
   };
   std::string why;
   for (const Case& c : cases) {

@@ -13,7 +13,8 @@
 namespace {
 
 bool StartsWithUtf16Mark(std::string_view bytes) {
-  return bytes.size() >= 2 && ((bytes[0] == '\xff' && bytes[1] == '\xfe') || (bytes[0] == '\xfe' && bytes[1] == '\xff'));
+  return bytes.size() >= 2 &&
+         ((bytes[0] == '\xff' && bytes[1] == '\xfe') || (bytes[0] == '\xfe' && bytes[1] == '\xff'));
 }
 
 // The old bytes that are not in the new file, as one range: what lies between
@@ -50,14 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (IsStorableProfileEntry(section, key, value)) FuzzFail("a storable write was refused", before, after);
   } else {
     char back[4096];
-    const DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), "\x01missing", back, sizeof back,
-                                             path.c_str());
+    const DWORD n =
+        GetPrivateProfileStringA(section.c_str(), key.c_str(), "\x01missing", back, sizeof back, path.c_str());
     if (std::string_view(back, n) != value) FuzzFail("the written value does not read back", before, after);
     // What another process reads: a fresh parse of the same bytes.
     const std::string copy = FreshPath(".cfg");
     WriteBytes(copy, after);
-    const DWORD m = GetPrivateProfileStringA(section.c_str(), key.c_str(), "\x01missing", back, sizeof back,
-                                             copy.c_str());
+    const DWORD m =
+        GetPrivateProfileStringA(section.c_str(), key.c_str(), "\x01missing", back, sizeof back, copy.c_str());
     RemoveFile(copy);
     // Filed fault: bytes written into a UTF-16 file are not turned into
     // UTF-8 in the cached text, so this thread reads back what a new

@@ -35,8 +35,8 @@ struct Found {
 };
 
 std::ostream& operator<<(std::ostream& os, const Found& f) {
-  return os << "{" << f.title << "|" << f.manufacturer << "|" << f.type << "|" << f.variation << "|" << f.folder
-            << "|" << f.panel << "}";
+  return os << "{" << f.title << "|" << f.manufacturer << "|" << f.type << "|" << f.variation << "|" << f.folder << "|"
+            << f.panel << "}";
 }
 
 std::vector<Found> Entries(const CAircraftLibrary& lib) {
@@ -81,7 +81,8 @@ class ScanTest : public ::testing::Test {
   // Writes root/name/aircraft.cfg and a panel.cfg in each of `panelFolders`.
   std::string Aircraft(const std::string& name, const std::string& cfg,
                        const std::vector<std::string>& panelFolders = {"panel"}) {
-    for (const std::string& p : panelFolders) dir.Write("Sim/Aircraft/" + name + "/" + p + "/panel.cfg", "[Window Titles]\n");
+    for (const std::string& p : panelFolders)
+      dir.Write("Sim/Aircraft/" + name + "/" + p + "/panel.cfg", "[Window Titles]\n");
     return dir.Write("Sim/Aircraft/" + name + "/aircraft.cfg", cfg);
   }
 };
@@ -196,7 +197,7 @@ TEST_F(ScanTest, OnlyPlainFoldersAreRead) {
   Aircraft("plain", Section(0, "plain"));
   Aircraft("locked", Section(0, "locked"));
   ASSERT_EQ(::chmod((root + "/locked").c_str(), 0555), 0);  // read-only: 0x11
-  Aircraft(".hidden", Section(0, "hidden"));                 // hidden: 0x12
+  Aircraft(".hidden", Section(0, "hidden"));                // hidden: 0x12
   dir.Write("Sim/Aircraft/file", "not a folder");
   lib.Scan(sim.c_str());
   EXPECT_EQ(Titles(lib), (std::vector<std::string>{"plain"}));
@@ -306,7 +307,8 @@ TEST_F(ScanTest, RootsPerVersionAndTrailingSeparator) {
 
   const std::string withSlash = sim + "/";
   lib.Scan(withSlash.c_str());
-  EXPECT_EQ(Entries(lib), (std::vector<Found>{{"fs9", "Maker", "Model", "fs9", withSlash + NativePath("/Aircraft/A"), ""}}));
+  EXPECT_EQ(Entries(lib),
+            (std::vector<Found>{{"fs9", "Maker", "Model", "fs9", withSlash + NativePath("/Aircraft/A"), ""}}));
 
   for (SimVersion v : {kSimFsx, kSimP3d}) {
     lib.SetVersion(v);
@@ -415,9 +417,9 @@ TEST_F(ScanTest, PanelValuesThatCannotBeKeptOrPointElsewhereRefuseTheSection) {
     fresh.Write("Sim/Aircraft/A/" + c.panelFolder + "/panel.cfg", "x");
 #endif
     fresh.Write("Sim/Aircraft/A/panel/panel.cfg", "x");  // for the complete section after it
-    fresh.Write("Sim/Aircraft/A/aircraft.cfg",
-                "[fltsim.0]\ntitle=t\npanel=" + c.value + "\nui_manufacturer=M\nui_type=T\nui_variation=V\n" +
-                    Section(1, "next"));
+    fresh.Write("Sim/Aircraft/A/aircraft.cfg", "[fltsim.0]\ntitle=t\npanel=" + c.value +
+                                                   "\nui_manufacturer=M\nui_type=T\nui_variation=V\n" +
+                                                   Section(1, "next"));
     one.Scan(NativePath(fresh.path() + "/Sim").c_str());
     std::vector<std::string> expected = {"next"};
     if (c.accepted) expected.insert(expected.begin(), "t");

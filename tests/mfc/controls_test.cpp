@@ -69,7 +69,8 @@ TEST(Controls, SetCheckLeavesTheGroupWhileAClickSwitchesItOff) {
 TEST(Controls, SortedListsInsertWithoutRegardToCase) {
   TestDialog dialog;
   RunDialog(dialog, [&] {
-    for (const char* text : {"beta", "Alpha", "", "alpha", "Gamma", "BETA", "_x", "10"}) dialog.m_sorted.AddString(text);
+    for (const char* text : {"beta", "Alpha", "", "alpha", "Gamma", "BETA", "_x", "10"})
+      dialog.m_sorted.AddString(text);
     EXPECT_EQ(Items(dialog.m_sorted),
               (std::vector<std::string>{"", "10", "_x", "Alpha", "alpha", "beta", "BETA", "Gamma"}));
     // An unsorted list appends; the template's items come first.
@@ -91,11 +92,14 @@ TEST(Controls, FindStringExactMatchesWholeTextsCaseIgnored) {
       const char* text;
       const char* found;  // null: CB_ERR
     } cases[] = {
-        {"aero", "Aero"},         {"AEROSTAR", "Aerostar"},
-        {"Aer", nullptr},         {"Aero ", nullptr},
+        {"aero", "Aero"},
+        {"AEROSTAR", "Aerostar"},
+        {"Aer", nullptr},
+        {"Aero ", nullptr},
         {"\xC3\xA9TOILE", "\xC3\x89toile"},  // UTF-8 é vs É
         {"\xE9QUIPE", "\xC9quipe"},          // Windows-1252 é vs É
-        {"Etoile", nullptr},      {"", nullptr},
+        {"Etoile", nullptr},
+        {"", nullptr},
     };
     for (const Case& c : cases) {
       for (int start : {-1, 0, 3, 4, 99}) {
@@ -148,7 +152,9 @@ TEST(Controls, TextsKeepTheirBytes) {
     QTest::keyClick(edit, Qt::Key_1);
     char typed[16];
     dialog.m_edit.GetWindowText(typed, sizeof typed);
-    EXPECT_STREQ(typed, "\xC3\xA9" "1");
+    EXPECT_STREQ(typed,
+                 "\xC3\xA9"
+                 "1");
 
     // At most maxCount - 1 bytes and a terminator.
     dialog.m_edit.SetWindowText("123456789012");
@@ -231,14 +237,16 @@ TEST(Controls, LongListsAndBatchedAddsGiveThePlainSortedResults) {
         list.SetRedraw(FALSE);
       }
       // Each new text goes after the texts that are equal to it but for case.
-      const auto at = std::upper_bound(expected.begin(), expected.end(), texts[i],
-                                       [&](const std::string& a, const std::string& b) { return folded(a) < folded(b); });
+      const auto at =
+          std::upper_bound(expected.begin(), expected.end(), texts[i],
+                           [&](const std::string& a, const std::string& b) { return folded(a) < folded(b); });
       const int index = static_cast<int>(at - expected.begin());
       expected.insert(at, texts[i]);
       ASSERT_EQ(list.AddString(texts[i].c_str()), index) << texts[i];
       // The first of the equal texts is found, whatever the case asked.
-      const auto first = std::lower_bound(expected.begin(), expected.end(), texts[i],
-                                          [&](const std::string& a, const std::string& b) { return folded(a) < folded(b); });
+      const auto first =
+          std::lower_bound(expected.begin(), expected.end(), texts[i],
+                           [&](const std::string& a, const std::string& b) { return folded(a) < folded(b); });
       ASSERT_EQ(list.FindStringExact(-1, folded(texts[i]).c_str()), static_cast<int>(first - expected.begin()));
     }
     list.SetRedraw(TRUE);
@@ -311,11 +319,10 @@ TEST(MessageMap, DerivedEntriesComeFirstAndBaseEntriesStillWork) {
     QTest::mouseClick(ControlWidget(dialog, IDC_T_PUSH), Qt::LeftButton);
     dialog.SendNotification(AfxSig::BnClicked, IDC_T_RADIO_A);  // base map entry
     EXPECT_EQ(dialog.m_radioA.GetCheck(), BST_CHECKED);
-    dialog.SendNotification(AfxSig::Command, IDOK);  // derived ON_COMMAND wins over CDialog's
+    dialog.SendNotification(AfxSig::Command, IDOK);             // derived ON_COMMAND wins over CDialog's
     dialog.SendNotification(AfxSig::CbnSelchange, IDC_T_PUSH);  // no such entry: nothing
-    EXPECT_EQ(dialog.SendMessage(WM_QUERYDRAGICON), 0);  // no entry: no icon
-    dialog.SendNotification(AfxSig::BnClicked, IDCANCEL);  // CDialog's map: OnCancel
+    EXPECT_EQ(dialog.SendMessage(WM_QUERYDRAGICON), 0);         // no entry: no icon
+    dialog.SendNotification(AfxSig::BnClicked, IDCANCEL);       // CDialog's map: OnCancel
   });
-  EXPECT_EQ(dialog.calls,
-            (std::vector<std::string>{"derived push", "radioA", "derived ok", "OnCancel", "destroy"}));
+  EXPECT_EQ(dialog.calls, (std::vector<std::string>{"derived push", "radioA", "derived ok", "OnCancel", "destroy"}));
 }

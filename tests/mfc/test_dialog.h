@@ -74,4 +74,3 @@ void ProcessPendingEvents();
 
 // The user closes the running dialog with its close box.
 void CloseWithCloseBox(CDialog& dialog);
-

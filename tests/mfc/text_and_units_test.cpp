@@ -16,16 +16,16 @@ TEST(TextCodec, ValidUtf8IsStrict) {
     bool valid;
   } cases[] = {
       {"plain ASCII", true},
-      {"Rivi\xC3\xA8re", true},          // è
-      {"\xE2\x82\xAC", true},            // €
-      {"\xF0\x9F\x9B\xA9", true},        // a four-byte character
-      {"Rivi\xE8re", false},             // Windows-1252 è
-      {"\xC3", false},                   // cut short
-      {"\xC0\xAF", false},               // overlong
-      {"\xE0\x80\xAF", false},           // overlong
-      {"\xED\xA0\x80", false},           // surrogate
-      {"\xF4\x90\x80\x80", false},       // above U+10FFFF
-      {"\x80", false},                   // lone continuation byte
+      {"Rivi\xC3\xA8re", true},     // è
+      {"\xE2\x82\xAC", true},       // €
+      {"\xF0\x9F\x9B\xA9", true},   // a four-byte character
+      {"Rivi\xE8re", false},        // Windows-1252 è
+      {"\xC3", false},              // cut short
+      {"\xC0\xAF", false},          // overlong
+      {"\xE0\x80\xAF", false},      // overlong
+      {"\xED\xA0\x80", false},      // surrogate
+      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+      {"\x80", false},              // lone continuation byte
   };
   for (const Case& c : cases) EXPECT_EQ(mfc::IsValidUtf8(c.bytes, std::strlen(c.bytes)), c.valid) << c.bytes;
 }

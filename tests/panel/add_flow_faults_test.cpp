@@ -19,10 +19,10 @@
 
 namespace {
 
-const std::string kPanel = Lines({"// tuned by hand", "[Window Titles]", "Window00=Main", "Window01=GPS",
-                                  "Window02=Radio", "Window03=Throttle", "", "[Window00]", "size_mm=640,480",
-                                  "position=0", "visible=1"},
-                                 "\r\n");
+const std::string kPanel =
+    Lines({"// tuned by hand", "[Window Titles]", "Window00=Main", "Window01=GPS", "Window02=Radio",
+           "Window03=Throttle", "", "[Window00]", "size_mm=640,480", "position=0", "visible=1"},
+          "\r\n");
 const std::string kOldBackup = "older backup\r\n";
 const char kAttribute[] = "user.DOSATTRIB";
 const char kAttributeValue[] = "0x20";
@@ -63,7 +63,8 @@ AddOutcome RunAdd(const std::string& panel) {
   AddOutcome out;
   out.slot = library.PrepareWindowSlot(panel.c_str(), "Nimbex", &out.slotError);
   if (out.slot >= 0) {
-    out.written = WriteGaugeWindow(panel.c_str(), out.slot, NimbexRequest("Nimbex!Rectangular Green", 0.25f, 0.33f, 6, false));
+    out.written =
+        WriteGaugeWindow(panel.c_str(), out.slot, NimbexRequest("Nimbex!Rectangular Green", 0.25f, 0.33f, 6, false));
   }
   return out;
 }
@@ -135,8 +136,7 @@ TEST(AddFlowFaults, EveryFailingCallLeavesThePanelWholeOrReportsNothingLost) {
         EXPECT_EQ(Attribute(f.panel), kAttributeValue);
         // No temporary file of this run is left behind.
         for (const std::string& name : ListDir(f.dir / "panel")) {
-          EXPECT_TRUE(name == "panel.cfg" || name == "panel.bak" || f.dir / ("panel/" + name) == f.staleTemp)
-              << name;
+          EXPECT_TRUE(name == "panel.cfg" || name == "panel.bak" || f.dir / ("panel/" + name) == f.staleTemp) << name;
         }
 
         // And nothing is left in a state that spoils the next add: without a

@@ -63,10 +63,10 @@ TEST_F(WindowSlot, FindsTheFirstWindowNumberWithoutATitle) {
        Lines({"[Window Titles]", "Window00=Main", "Window01=nimbex", "Window02=NIMBEX"}, kEol), 3},
       {"stored -NOTD- counts as missing",
        Lines({"[Window Titles]", "Window00=Main", "Window01=GPS", "Window02=-NOTD-", "Window03=Radio"}, kEol), 2},
-      {"empty title counts as taken",
-       Lines({"[Window Titles]", "Window00=Main", "Window01=", "Window02=Radio"}, kEol), 3},
-      {"section and key names ignore letter case",
-       Lines({"[WINDOW TITLES]", "window00=Main", "WINDOW01=GPS"}, kEol), 2},
+      {"empty title counts as taken", Lines({"[Window Titles]", "Window00=Main", "Window01=", "Window02=Radio"}, kEol),
+       3},
+      {"section and key names ignore letter case", Lines({"[WINDOW TITLES]", "window00=Main", "WINDOW01=GPS"}, kEol),
+       2},
   };
   for (const SlotCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -89,10 +89,9 @@ TEST_F(WindowSlot, FindsTheFirstWindowNumberWithoutATitle) {
 }
 
 TEST_F(WindowSlot, TitleBehindAGapGetsASecondWindow) {
-  dir.Write("Aircraft/B737/panel/panel.cfg",
-            Lines({"[Window Titles]", "Window00=Main", "Window01=GPS", "Window02=Radio", "Window03=Throttle",
-                   "Window06=Nimbex"},
-                  kEol));
+  dir.Write("Aircraft/B737/panel/panel.cfg", Lines({"[Window Titles]", "Window00=Main", "Window01=GPS",
+                                                    "Window02=Radio", "Window03=Throttle", "Window06=Nimbex"},
+                                                   kEol));
   ASSERT_EQ(library.PrepareWindowSlot(panel.c_str(), "Nimbex"), 4);
   ASSERT_TRUE(WriteGaugeWindow(panel.c_str(), 4, NimbexRequest("Nimbex!Round Red", 0.25f, 0.33f, 6, false)));
   EXPECT_EQ(ReadKey(panel, "Window Titles", "Window04"), "Nimbex");
@@ -219,9 +218,8 @@ TEST_F(BackupFailure, BackupPathIsAFolder) {
 TEST_F(BackupFailure, DiskFullWhileCopying) {
   dir.Write("Aircraft/B737/panel/panel.bak", "old\r\n");
   // The copy may not grow past 10 bytes: the backup cannot be written whole.
-  const int code = RunWithFileSizeLimit(10, [&] {
-    return library.PrepareWindowSlot(panel.c_str(), "Nimbex") == kSlotBackupFailed ? 0 : 1;
-  });
+  const int code = RunWithFileSizeLimit(
+      10, [&] { return library.PrepareWindowSlot(panel.c_str(), "Nimbex") == kSlotBackupFailed ? 0 : 1; });
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(Stamp(panel) == before);
   EXPECT_EQ(ReadFileOrFail(backup), "old\r\n");

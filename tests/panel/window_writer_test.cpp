@@ -18,15 +18,15 @@
 namespace {
 
 std::string WorkedExamplePanel(const char* eol, bool withNewWindow) {
-  std::string text = Lines({"// Example 737-800 panel", "// tuned by hand, do not lose", "", "[Default View]",
-                            "X=0", "Y=0", "", "; popup windows", "[Window Titles]", "Window00=Main Panel",
-                            "Window01=Overhead", "Window02=Radio Stack", "Window03=GPS"},
+  std::string text = Lines({"// Example 737-800 panel", "// tuned by hand, do not lose", "", "[Default View]", "X=0",
+                            "Y=0", "", "; popup windows", "[Window Titles]", "Window00=Main Panel", "Window01=Overhead",
+                            "Window02=Radio Stack", "Window03=GPS"},
                            eol);
   if (withNewWindow) text += Lines({"Window04=Nimbex"}, eol);
-  text += Lines({"", "; main panel", "[Window00]", "file=main.bmp", "size_mm=1024",
-                 "gauge00=Example!Airspeed, 10, 10, 100, 100", "", "[Vcockpit01]", "texture=$vc01",
-                 "gauge00=Example!Clock, 0, 0, 50, 50"},
-                eol);
+  text += Lines(
+      {"", "; main panel", "[Window00]", "file=main.bmp", "size_mm=1024", "gauge00=Example!Airspeed, 10, 10, 100, 100",
+       "", "[Vcockpit01]", "texture=$vc01", "gauge00=Example!Clock, 0, 0, 50, 50"},
+      eol);
   if (withNewWindow) {
     text += Lines({"[Window04]", "size_mm=400,400", "window_size_ratio=1.000", "position=6", "visible=0",
                    "window_size=0.250,0.330", "Gauge00=Nimbex!Rectangular Green, 0, 0, 400, 359",
@@ -55,25 +55,36 @@ TEST(WindowWriter, WorkedExampleGivesExactlyTheseBytes) {
 
 TEST(WindowWriter, ExistingWindowSectionKeepsItsOtherKeys) {
   TempDir dir;
-  const std::string panel = dir.Write("panel.cfg", Lines({"[Window Titles]", "Window00=Main", "Window01=GPS",
-                                                          "Window02=Radio", "Window03=Throttle", "",
-                                                          "[Window04]", "Background_color=0,0,0",
-                                                          "size_mm=200,100", "position=2",
-                                                          "gauge00=Old!Gauge, 0, 0, 10, 10", "ident=MY_POPUP",
-                                                          "", "[Vcockpit01]", "file=vc.bmp"},
-                                                         "\r\n"));
+  const std::string panel = dir.Write(
+      "panel.cfg", Lines({"[Window Titles]", "Window00=Main", "Window01=GPS", "Window02=Radio", "Window03=Throttle", "",
+                          "[Window04]", "Background_color=0,0,0", "size_mm=200,100", "position=2",
+                          "gauge00=Old!Gauge, 0, 0, 10, 10", "ident=MY_POPUP", "", "[Vcockpit01]", "file=vc.bmp"},
+                         "\r\n"));
   ASSERT_TRUE(WriteGaugeWindow(panel.c_str(), 4, NimbexRequest("Nimbex!Rectangular Green", 0.25f, 0.33f, 6, false)));
   // Keys of the window are replaced where they stand (the stored spelling of
   // gauge00 kept); the missing ones follow the section's last key.
-  EXPECT_EQ(ReadFileOrFail(panel),
-            Lines({"[Window Titles]", "Window00=Main", "Window01=GPS", "Window02=Radio", "Window03=Throttle",
-                   "Window04=Nimbex", "", "[Window04]", "Background_color=0,0,0", "size_mm=400,400", "position=6",
-                   "gauge00=Nimbex!Rectangular Green, 0, 0, 400, 359", "ident=MY_POPUP",
-                   "window_size_ratio=1.000", "visible=0", "window_size=0.250,0.330",
-                   "Gauge01=NimbexControl!Nimbex Range Switch, 0, 359, 80, 40",
-                   "Gauge02=NimbexControl!Nimbex Mode Switch, 320, 359, 80, 40", "", "[Vcockpit01]",
-                   "file=vc.bmp"},
-                  "\r\n"));
+  EXPECT_EQ(ReadFileOrFail(panel), Lines({"[Window Titles]",
+                                          "Window00=Main",
+                                          "Window01=GPS",
+                                          "Window02=Radio",
+                                          "Window03=Throttle",
+                                          "Window04=Nimbex",
+                                          "",
+                                          "[Window04]",
+                                          "Background_color=0,0,0",
+                                          "size_mm=400,400",
+                                          "position=6",
+                                          "gauge00=Nimbex!Rectangular Green, 0, 0, 400, 359",
+                                          "ident=MY_POPUP",
+                                          "window_size_ratio=1.000",
+                                          "visible=0",
+                                          "window_size=0.250,0.330",
+                                          "Gauge01=NimbexControl!Nimbex Range Switch, 0, 359, 80, 40",
+                                          "Gauge02=NimbexControl!Nimbex Mode Switch, 320, 359, 80, 40",
+                                          "",
+                                          "[Vcockpit01]",
+                                          "file=vc.bmp"},
+                                         "\r\n"));
 }
 
 TEST(WindowWriter, ValuesOfTheRequest) {

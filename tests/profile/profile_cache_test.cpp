@@ -129,7 +129,8 @@ TEST(ProfileCache, ThreadsOnDifferentFilesDoNotDisturbEachOther) {
   for (int t = 0; t < kThreads; ++t) {
     const std::string& path = paths[static_cast<std::size_t>(t)];
     std::string expected = AircraftCfg("-" + std::to_string(t));
-    if (t % 2 == 0) expected += "[Gaugefit]\r\nCounter=" + std::to_string(t) + ":" + std::to_string(kIterations - 1) + "\r\n";
+    if (t % 2 == 0)
+      expected += "[Gaugefit]\r\nCounter=" + std::to_string(t) + ":" + std::to_string(kIterations - 1) + "\r\n";
     EXPECT_EQ(ReadFileOrFail(path), expected);
   }
 }

@@ -30,8 +30,8 @@ struct Fault {
 
 TEST(ProfileErrors, AWriteWhoseFileCouldNotBeLookedAtFailsAndKeepsEveryByte) {
   const Fault faults[] = {
-      {SysCallKind::kStat, false}, {SysCallKind::kOpen, false},    {SysCallKind::kFstat, false},
-      {SysCallKind::kRead, false}, {SysCallKind::kOpen, true}, {SysCallKind::kGetdents, true},
+      {SysCallKind::kStat, false}, {SysCallKind::kOpen, false}, {SysCallKind::kFstat, false},
+      {SysCallKind::kRead, false}, {SysCallKind::kOpen, true},  {SysCallKind::kGetdents, true},
       {SysCallKind::kLstat, true},
   };
   SysFaults sys;

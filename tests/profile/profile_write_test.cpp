@@ -66,45 +66,85 @@ std::vector<WriteCase> WriteCases() {
       "[Vcockpit01]\r\n"
       "gauge00=Cub!Airspeed, 10,10,60,60";  // no final line end
   return {
-      {"CRLF: value replaced in place", true, "[General]\r\ntitle=Old\r\nx=1\r\n",
-       {{"general", "TITLE", "New"}}, "[General]\r\ntitle=New\r\nx=1\r\n"},
-      {"spacing and key spelling kept", true, "[GENERAL]\n\tLastUsedVer\t=\tfs9\t\n",
-       {{"GENERAL", "lastusedver", "FSX"}}, "[GENERAL]\n\tLastUsedVer\t=\tFSX\t\n"},
-      {"quoted old value replaced inside its quotes", true, "[A]\nk='old'\nj=\"x\"\n",
-       {{"A", "k", "new"}, {"A", "j", " a\" "}}, "[A]\nk='new'\nj=\" a\" \"\n"},
+      {"CRLF: value replaced in place",
+       true,
+       "[General]\r\ntitle=Old\r\nx=1\r\n",
+       {{"general", "TITLE", "New"}},
+       "[General]\r\ntitle=New\r\nx=1\r\n"},
+      {"spacing and key spelling kept",
+       true,
+       "[GENERAL]\n\tLastUsedVer\t=\tfs9\t\n",
+       {{"GENERAL", "lastusedver", "FSX"}},
+       "[GENERAL]\n\tLastUsedVer\t=\tFSX\t\n"},
+      {"quoted old value replaced inside its quotes",
+       true,
+       "[A]\nk='old'\nj=\"x\"\n",
+       {{"A", "k", "new"}, {"A", "j", " a\" "}},
+       "[A]\nk='new'\nj=\" a\" \"\n"},
       {"empty old value filled", true, "[A]\nk =\t\nj=2\n", {{"A", "k", "v"}}, "[A]\nk =v\t\nj=2\n"},
-      {"new key after the last key line, before comments of the next section", true,
-       "[A]\nk=1\n\n// next\n[B]\nj=2\n", {{"A", "n", "v"}}, "[A]\nk=1\nn=v\n\n// next\n[B]\nj=2\n"},
-      {"new key right after a header without keys", true, "[A]\n; comment\n\n[B]\n", {{"A", "k", "v"}},
+      {"new key after the last key line, before comments of the next section",
+       true,
+       "[A]\nk=1\n\n// next\n[B]\nj=2\n",
+       {{"A", "n", "v"}},
+       "[A]\nk=1\nn=v\n\n// next\n[B]\nj=2\n"},
+      {"new key right after a header without keys",
+       true,
+       "[A]\n; comment\n\n[B]\n",
+       {{"A", "k", "v"}},
        "[A]\nk=v\n; comment\n\n[B]\n"},
-      {"semicolon key line is a comment for placement", true, "[A]\nk=1\n;old=2\n[B]\n",
-       {{"A", "n", "v"}}, "[A]\nk=1\nn=v\n;old=2\n[B]\n"},
+      {"semicolon key line is a comment for placement",
+       true,
+       "[A]\nk=1\n;old=2\n[B]\n",
+       {{"A", "n", "v"}},
+       "[A]\nk=1\nn=v\n;old=2\n[B]\n"},
       {"new section appended, CRLF", true, "[A]\r\nk=1\r\n", {{"B", "x", "1"}}, "[A]\r\nk=1\r\n[B]\r\nx=1\r\n"},
       {"no final line end: new section", true, "[A]\nk=1", {{"B", "x", "1"}}, "[A]\nk=1\n[B]\nx=1\n"},
       {"no final line end: new key", true, "[A]\nk=1", {{"A", "j", "2"}}, "[A]\nk=1\nj=2\n"},
       {"no final line end: existing key", true, "[A]\nk=1", {{"A", "k", "2"}}, "[A]\nk=2"},
       {"header as last line without line end", true, "[A]", {{"A", "k", "v"}}, "[A]\nk=v\n"},
-      {"empty last section without line end", true, "[A]\r\nk=1\r\n[B]", {{"B", "x", "v"}, {"A", "j", "2"}},
+      {"empty last section without line end",
+       true,
+       "[A]\r\nk=1\r\n[B]",
+       {{"B", "x", "v"}, {"A", "j", "2"}},
        "[A]\r\nk=1\r\nj=2\r\n[B]\r\nx=v\r\n"},
-      {"mixed line ends: each line keeps its own, new lines take the first", true,
-       "[A]\r\nk=1\n[B]\rj=2\r\n", {{"A", "n", "v"}, {"C", "c", "3"}},
+      {"mixed line ends: each line keeps its own, new lines take the first",
+       true,
+       "[A]\r\nk=1\n[B]\rj=2\r\n",
+       {{"A", "n", "v"}, {"C", "c", "3"}},
        "[A]\r\nk=1\nn=v\r\n[B]\rj=2\r\n[C]\r\nc=3\r\n"},
       {"LF first, CRLF later", true, "[A]\nk=1\r\n", {{"B", "x", "1"}}, "[A]\nk=1\r\n[B]\nx=1\n"},
       {"CR only", true, "[A]\rk=1\r", {{"A", "j", "2"}}, "[A]\rk=1\rj=2\r"},
-      {"UTF-8 BOM kept", true, "\xEF\xBB\xBF[A]\nk=1\n", {{"A", "k", "\xC3\xA9"}, {"B", "x", "1"}},
+      {"UTF-8 BOM kept",
+       true,
+       "\xEF\xBB\xBF[A]\nk=1\n",
+       {{"A", "k", "\xC3\xA9"}, {"B", "x", "1"}},
        "\xEF\xBB\xBF[A]\nk=\xC3\xA9\n[B]\nx=1\n"},
-      {"Windows-1252 bytes kept", true, "[A]\n; \xA9 1999\nk=1\n", {{"A", "k", "Caf\xE9"}},
+      {"Windows-1252 bytes kept",
+       true,
+       "[A]\n; \xA9 1999\nk=1\n",
+       {{"A", "k", "Caf\xE9"}},
        "[A]\n; \xA9 1999\nk=Caf\xE9\n"},
-      {"repeated key and section: the first is written", true, "[A]\nk=1\nk=2\n[B]\n[a]\nk=3\n",
-       {{"A", "k", "9"}, {"a", "n", "v"}}, "[A]\nk=9\nk=2\nn=v\n[B]\n[a]\nk=3\n"},
+      {"repeated key and section: the first is written",
+       true,
+       "[A]\nk=1\nk=2\n[B]\n[a]\nk=3\n",
+       {{"A", "k", "9"}, {"a", "n", "v"}},
+       "[A]\nk=9\nk=2\nn=v\n[B]\n[a]\nk=3\n"},
       {"names trimmed", true, "[A]\nk=1\n", {{" A\t", "\tj ", "2"}}, "[A]\nk=1\nj=2\n"},
-      {"value a read would alter is quoted", true, "[A]\n", {{"A", "k", " x "}, {"A", "q", "\"q\""}},
+      {"value a read would alter is quoted",
+       true,
+       "[A]\n",
+       {{"A", "k", " x "}, {"A", "q", "\"q\""}},
        "[A]\nk=\" x \"\nq=\"\"q\"\"\n"},
       {"new file", false, "", {{"GENERAL", "LastUsedVer", "fs9"}}, "[GENERAL]\nLastUsedVer=fs9\n"},
       {"empty file", true, "", {{"A", "k", "v"}}, "[A]\nk=v\n"},
-      {"keys of a new section in the order written", false, "", {{"W", "b", "1"}, {"W", "a", "2"}, {"w", "c", "3"}},
+      {"keys of a new section in the order written",
+       false,
+       "",
+       {{"W", "b", "1"}, {"W", "a", "2"}, {"w", "c", "3"}},
        "[W]\nb=1\na=2\nc=3\n"},
-      {"gauge window into a hand-edited panel", true, panelBefore,
+      {"gauge window into a hand-edited panel",
+       true,
+       panelBefore,
        {{"Window Titles", "Window02", "Nimbex"},
         {"Window02", "size_mm", "400,400"},
         {"Window02", "visible", "0"},
@@ -125,20 +165,28 @@ std::vector<WriteCase> WriteCases() {
        "size_mm=400,400\r\n"
        "visible=0\r\n"
        "Gauge00=Nimbex!Rectangular Green, 0, 0, 400, 359\r\n"},
-      {"UTF-16 LE kept, edited as text", true,
+      {"UTF-16 LE kept, edited as text",
+       true,
        Utf16File(u"[A]\r\n; \u00a9 \xD800 odd\r\nk=\u00e9\r\n\r\n[B]\r\n", false),
        {{"A", "k", "\xE2\x82\xAC"}, {"A", "n", "v"}, {"C", "x", "\xC3\xA9"}},
        Utf16File(u"[A]\r\n; \u00a9 \xD800 odd\r\nk=\u20ac\r\nn=v\r\n\r\n[B]\r\n[C]\r\nx=\u00e9\r\n", false)},
-      {"UTF-16 odd last byte kept", true, Utf16File(u"[A]\nk=1\n", false) + "Z", {{"A", "k", "22"}},
+      {"UTF-16 odd last byte kept",
+       true,
+       Utf16File(u"[A]\nk=1\n", false) + "Z",
+       {{"A", "k", "22"}},
        Utf16File(u"[A]\nk=22\n", false) + "Z"},
-      {"UTF-16 BE kept", true, Utf16File(u"[A]\nk=1\n", true), {{"A", "k", "2"}},
-       Utf16File(u"[A]\nk=2\n", true)},
-      {"UTF-16: a byte that starts no UTF-8 sequence is stored as its character", true,
-       Utf16File(u"[A]\nk=1\n", false), {{"A", "k", "Caf\xE9", "Caf\xC3\xA9"}, {"A", "n", "\xFF\xFEx", "\xC3\xBF\xC3\xBEx"}},
+      {"UTF-16 BE kept", true, Utf16File(u"[A]\nk=1\n", true), {{"A", "k", "2"}}, Utf16File(u"[A]\nk=2\n", true)},
+      {"UTF-16: a byte that starts no UTF-8 sequence is stored as its character",
+       true,
+       Utf16File(u"[A]\nk=1\n", false),
+       {{"A", "k", "Caf\xE9", "Caf\xC3\xA9"}, {"A", "n", "\xFF\xFEx", "\xC3\xBF\xC3\xBEx"}},
        Utf16File(u"[A]\nk=Caf\u00e9\nn=\u00ff\u00fex\n", false)},
       {"Ctrl-Z at an end of the value is quoted", true, "[A]\n", {{"A", "k", "v\x1A"}}, "[A]\nk=\"v\x1A\"\n"},
-      {"a key with the bytes of a byte-order mark after the start", true, "[A]\n",
-       {{"A", "\xFF\xFEk", "v"}, {"", "\xEF\xBB\xBFj", "w"}}, "[A]\n\xFF\xFEk=v\n[]\n\xEF\xBB\xBFj=w\n"},
+      {"a key with the bytes of a byte-order mark after the start",
+       true,
+       "[A]\n",
+       {{"A", "\xFF\xFEk", "v"}, {"", "\xEF\xBB\xBFj", "w"}},
+       "[A]\n\xFF\xFEk=v\n[]\n\xEF\xBB\xBFj=w\n"},
   };
 }
 
@@ -245,7 +293,7 @@ TEST(ProfileWrite, RefusedWriteInABatchWritesNothing) {
   EXPECT_EQ(WritePrivateProfileStringA("S", nullptr, "v", path.c_str()), FALSE);
   EXPECT_EQ(WritePrivateProfileStringA("S", "k", "a\rb", path.c_str()), FALSE);
   EXPECT_EQ(ReadFileOrFail(path), "[S]\nk=1\n");
-  EXPECT_EQ(WritePrivateProfileStringA("S", "k", "v", (dir / "new.cfg").c_str()) , TRUE);
+  EXPECT_EQ(WritePrivateProfileStringA("S", "k", "v", (dir / "new.cfg").c_str()), TRUE);
   EXPECT_EQ(WritePrivateProfileStringA("S", "k", "a\nb", (dir / "other.cfg").c_str()), FALSE);
   EXPECT_FALSE(FileExists(dir / "other.cfg"));
 }
@@ -272,14 +320,13 @@ TEST(ProfileWrite, NeverGivesAFileAByteOrderMark) {
 TEST(ProfileWrite, FileNamesMatchWithoutRegardToCase) {
   TempDir dir;
   const std::string real = dir.Write("Aircraft/Cub/Panel/Panel.cfg", "[Window Titles]\nWindow00=Main\n");
-  EXPECT_EQ(WritePrivateProfileStringA("Window Titles", "Window01", "Nimbex",
-                                       (dir / "aircraft/cub/panel/panel.cfg").c_str()),
-            TRUE);
+  EXPECT_EQ(
+      WritePrivateProfileStringA("Window Titles", "Window01", "Nimbex", (dir / "aircraft/cub/panel/panel.cfg").c_str()),
+      TRUE);
   EXPECT_EQ(ReadFileOrFail(real), "[Window Titles]\nWindow00=Main\nWindow01=Nimbex\n");
   EXPECT_EQ(CountEntries(dir / "Aircraft/Cub/Panel"), 1);
   // A new file goes into the folder found, under its own spelling.
-  EXPECT_EQ(WritePrivateProfileStringA("GENERAL", "LastUsedVer", "FSX", (dir / "AIRCRAFT/Gaugefit.cfg").c_str()),
-            TRUE);
+  EXPECT_EQ(WritePrivateProfileStringA("GENERAL", "LastUsedVer", "FSX", (dir / "AIRCRAFT/Gaugefit.cfg").c_str()), TRUE);
   EXPECT_EQ(ReadFileOrFail(dir / "Aircraft/Gaugefit.cfg"), "[GENERAL]\nLastUsedVer=FSX\n");
 }
 

@@ -25,7 +25,8 @@ std::string ProgramPath() {
 class ResourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    module = ::LoadLibraryExA(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    module =
+        ::LoadLibraryExA(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ASSERT_NE(module, nullptr) << ProgramPath() << " error " << ::GetLastError();
   }
   void TearDown() override {
@@ -53,7 +54,8 @@ TEST_F(ResourcesTest, IconHasTheThreeDrawnSizes) {
   ASSERT_FALSE(group.empty()) << "no icon group 128 (IDR_MAINFRAME)";
   for (int size : {16, 32, 48}) {
     SCOPED_TRACE(size);
-    const int id = ::LookupIconIdFromDirectoryEx(reinterpret_cast<PBYTE>(group.data()), TRUE, size, size, LR_DEFAULTCOLOR);
+    const int id =
+        ::LookupIconIdFromDirectoryEx(reinterpret_cast<PBYTE>(group.data()), TRUE, size, size, LR_DEFAULTCOLOR);
     ASSERT_NE(id, 0);
     const std::string icon = Bytes(RT_ICON, MAKEINTRESOURCEA(id));
     ASSERT_GE(icon.size(), sizeof(BITMAPINFOHEADER));
@@ -73,8 +75,8 @@ TEST_F(ResourcesTest, IconHasTheThreeDrawnSizes) {
     EXPECT_EQ(alpha(size - 1, size - 1), 0);
     EXPECT_EQ(alpha(size / 2, size / 2), 255);
 
-    HICON handle = static_cast<HICON>(
-        ::LoadImageA(module, MAKEINTRESOURCEA(128), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+    HICON handle =
+        static_cast<HICON>(::LoadImageA(module, MAKEINTRESOURCEA(128), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
     EXPECT_NE(handle, nullptr);
     if (handle != nullptr) ::DestroyIcon(handle);
   }
@@ -86,8 +88,8 @@ TEST_F(ResourcesTest, OneManifestAskingForCommonControls6PerMonitorDpiAndNoEleva
   EXPECT_EQ(manifests, 1);
   const std::string manifest = Bytes(RT_MANIFEST, MAKEINTRESOURCEA(1));
   ASSERT_FALSE(manifest.empty());
-  for (const char* part : {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
-                           "level=\"asInvoker\"", ">PerMonitorV2, PerMonitor<", ">true/pm<"}) {
+  for (const char* part : {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"", "level=\"asInvoker\"",
+                           ">PerMonitorV2, PerMonitor<", ">true/pm<"}) {
     EXPECT_NE(manifest.find(part), std::string::npos) << part;
   }
 }

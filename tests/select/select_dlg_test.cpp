@@ -102,7 +102,8 @@ TEST_F(SelectDlgTest, ManufacturerMatchingFoldsOnlyAsciiLetters) {
   // "ÄRO" and "äro": the list's own duplicate test folds beyond ASCII, so they
   // may be one item; the entries are matched with ASCII folding only, so the
   // item lists only the models of the entries spelled like it.
-  WriteAircraft(dir, "fs9", "one", {{"\xC3\x84RO", "Upper", "x"}, {"\xC3\xA4RO", "Lower", "y"}, {"\xC3\x84ro", "Mixed", "z"}});
+  WriteAircraft(dir, "fs9", "one",
+                {{"\xC3\x84RO", "Upper", "x"}, {"\xC3\xA4RO", "Lower", "y"}, {"\xC3\x84ro", "Mixed", "z"}});
   SelectTestDialog dlg(&library);
   RunDialog(dlg, [&] {
     dlg.StartScan(Sim("fs9").c_str());
@@ -176,8 +177,8 @@ TEST_F(SelectDlgTest, StatusLineShowsReadingWhileTheScanRuns) {
     };
     std::vector<Change> changes;
     QObject::connect(status, &QLineEdit::textChanged, [&] {
-      changes.push_back({TextOf(dlg.m_status), ReadList(dlg.m_manufacturer), ReadList(dlg.m_model),
-                         ReadList(dlg.m_variation)});
+      changes.push_back(
+          {TextOf(dlg.m_status), ReadList(dlg.m_manufacturer), ReadList(dlg.m_model), ReadList(dlg.m_variation)});
     });
 
     dlg.StartScan(Sim("fs9").c_str());

@@ -2,12 +2,12 @@
 
 #include "tests/support/aircraft_cfg.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <chrono>
-#include <gtest/gtest.h>
 #include <ostream>
 #include <thread>
 
@@ -23,7 +23,15 @@ void RegisterSelectTemplate() {
           {ControlKind::DropDownList, kManufacturerId, "", 10, 10, 220, 100, CBS_SORT | WS_VSCROLL | WS_TABSTOP, {}},
           {ControlKind::DropDownList, kModelId, "", 10, 25, 220, 80, CBS_SORT | WS_VSCROLL | WS_TABSTOP, {}},
           {ControlKind::DropDownList, kVariationId, "", 10, 40, 220, 60, CBS_SORT | WS_VSCROLL | WS_TABSTOP, {}},
-          {ControlKind::Edit, kStatusId, "", 10, 55, 220, 12, ES_READONLY | ES_CENTER | ES_AUTOHSCROLL | WS_TABSTOP, {}},
+          {ControlKind::Edit,
+           kStatusId,
+           "",
+           10,
+           55,
+           220,
+           12,
+           ES_READONLY | ES_CENTER | ES_AUTOHSCROLL | WS_TABSTOP,
+           {}},
           {ControlKind::PushButton, IDCANCEL, "Close", 170, 70, 60, 14, WS_TABSTOP, {}},
       }};
   AfxRegisterDialogTemplate(&dialogTemplate);
@@ -96,7 +104,6 @@ void SelectTestDialog::UserSelects(int listId, int index) {
 void RunDialog(SelectTestDialog& dialog, const std::function<void()>& script) {
   RunDialog(static_cast<CDialog&>(dialog), script, [&dialog] { return dialog.initialized.load(); });
 }
-
 
 void Pump(int ms) {
   QElapsedTimer timer;

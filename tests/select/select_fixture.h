@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "library/aircraft_select_dlg.h"
 #include "tests/support/dialog_support.h"
 #include "tests/support/qt_support.h"
-#include "library/aircraft_select_dlg.h"
 #include "tests/support/temp_dir.h"
 
 constexpr UINT kSelectTemplateId = 7100;

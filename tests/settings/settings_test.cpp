@@ -52,10 +52,9 @@ class SettingsTest : public ::testing::Test {
   void SetUp() override {
     fs9 = user.MakeOnC("Program Files/Microsoft Games/Flight Simulator 9");
     fsx = user.MakeOnC("Program Files/Microsoft Games/Microsoft Flight Simulator X");
-    user.WriteSystemReg(
-        RegKey(kFs9Key, {{"EXE Path", "C:\\Program Files\\Microsoft Games\\Flight Simulator 9"}}) +
-        RegKey(std::string("Software\\Wow6432Node\\") + (kFsxKey + 9),
-               {{"SetupPath", "C:\\Program Files\\Microsoft Games\\Microsoft Flight Simulator X\\"}}));
+    user.WriteSystemReg(RegKey(kFs9Key, {{"EXE Path", "C:\\Program Files\\Microsoft Games\\Flight Simulator 9"}}) +
+                        RegKey(std::string("Software\\Wow6432Node\\") + (kFsxKey + 9),
+                               {{"SetupPath", "C:\\Program Files\\Microsoft Games\\Microsoft Flight Simulator X\\"}}));
   }
 
   void WriteSettings(const std::string& content) const { user.dir.Write("home/.config/Gaugefit.cfg", content); }
@@ -89,11 +88,16 @@ TEST_F(SettingsTest, ReadLastVersionKnowsOnlyFs9AndFsx) {
     const char* content;
     int version;
   } cases[] = {
-      {"[GENERAL]\nLastUsedVer=fs9\n", 1},       {"[GENERAL]\nLastUsedVer=FS9\n", 1},
-      {"[GENERAL]\nLastUsedVer=fsx\n", 2},       {"[general]\nlastusedver=FsX\n", 2},
-      {"[GENERAL]\nLastUsedVer=P3D\n", 0},       {"[GENERAL]\nLastUsedVer=Unknown\n", 0},
-      {"[GENERAL]\nLastUsedVer=\n", 0},          {"[GENERAL]\nLastUsedVer=-NOTD-\n", 0},
-      {"[GENERAL]\nLastUsedVer=fsx2\n", 0},      {"[OTHER]\nLastUsedVer=fsx\n", 0},
+      {"[GENERAL]\nLastUsedVer=fs9\n", 1},
+      {"[GENERAL]\nLastUsedVer=FS9\n", 1},
+      {"[GENERAL]\nLastUsedVer=fsx\n", 2},
+      {"[general]\nlastusedver=FsX\n", 2},
+      {"[GENERAL]\nLastUsedVer=P3D\n", 0},
+      {"[GENERAL]\nLastUsedVer=Unknown\n", 0},
+      {"[GENERAL]\nLastUsedVer=\n", 0},
+      {"[GENERAL]\nLastUsedVer=-NOTD-\n", 0},
+      {"[GENERAL]\nLastUsedVer=fsx2\n", 0},
+      {"[OTHER]\nLastUsedVer=fsx\n", 0},
       {"", 0},
   };
   for (const Case& c : cases) {
@@ -108,7 +112,8 @@ TEST_F(SettingsTest, SelectVersionWritesItsNameAndResolvesOnlyFs2004AndFsx) {
     const char* name;
     std::string folder;
   } cases[] = {
-      {0, "Unknown", ""}, {1, "fs9", fs9}, {2, "FSX", fsx + "/"}, {3, "P3D", ""}, {7, "Unknown", ""}, {-1, "Unknown", ""},
+      {0, "Unknown", ""}, {1, "fs9", fs9},    {2, "FSX", fsx + "/"},
+      {3, "P3D", ""},     {7, "Unknown", ""}, {-1, "Unknown", ""},
   };
   for (const Case& c : cases) {
     // A folder returned before stays readable and unchanged when a later
@@ -195,7 +200,8 @@ TEST_F(SettingsTest, RegistryValuesAreFoundTheWayWineStoresThem) {
   const std::string d = user.dir.MakeDir("disk2/Flight Simulator X");
   ASSERT_EQ(::symlink((user.dir / "disk2").c_str(), (user.prefix + "/dosdevices/d:").c_str()), 0);
   const std::string accented = user.MakeOnC("Jeux/Caf\xC3\xA9 \xE4\xB8\xAD");
-  const std::string wowKey = "[Software\\\\Wow6432Node\\\\Microsoft\\\\Microsoft Games\\\\Flight Simulator\\\\10.0] 1\n";
+  const std::string wowKey =
+      "[Software\\\\Wow6432Node\\\\Microsoft\\\\Microsoft Games\\\\Flight Simulator\\\\10.0] 1\n";
   const std::string plainKey = "[Software\\\\Microsoft\\\\Microsoft Games\\\\Flight Simulator\\\\10.0] 1\n";
   struct Case {
     const char* what;
@@ -222,8 +228,7 @@ TEST_F(SettingsTest, RegistryValuesAreFoundTheWayWineStoresThem) {
 TEST_F(SettingsTest, TheWinePrefixDefaultsToHomeDotWine) {
   user.prefixVar.Unset();
   const std::string fs9Home = user.dir.MakeDir("home/.wine/drive_c/FS9");
-  user.dir.Write("home/.wine/system.reg",
-                 "WINE REGISTRY Version 2\n" + RegKey(kFs9Key, {{"EXE Path", "C:\\FS9"}}));
+  user.dir.Write("home/.wine/system.reg", "WINE REGISTRY Version 2\n" + RegKey(kFs9Key, {{"EXE Path", "C:\\FS9"}}));
   EXPECT_STREQ(library.SelectVersion(1), fs9Home.c_str());
   user.prefixVar.Set("relative/prefix");
   EXPECT_STREQ(library.SelectVersion(1), fs9Home.c_str());

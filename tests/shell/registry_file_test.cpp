@@ -56,7 +56,9 @@ TEST(FindRegistryValue, DecodesStringValuesAndTheirEscapes) {
       {"Escapes", REG_SZ, "tab\tnl\nquote\"bs\\AAx]"},
       // Wine writes non-ASCII text as \x escapes of UTF-16 code units.
       {"Accents", REG_SZ, "Caf\xC3\xA9 \xC3\xA9t\xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x98\x80"},
-      {"OctalThenDigit", REG_SZ, "\x08" "1"},  // at most three octal digits: \010, then '1'
+      {"OctalThenDigit", REG_SZ,
+       "\x08"
+       "1"},  // at most three octal digits: \010, then '1'
       {"Expand", REG_EXPAND_SZ, "%ProgramFiles%\\Game"},
       {"", REG_SZ, "default"},
   };
@@ -95,8 +97,7 @@ TEST(FindRegistryValue, RefusesOtherTypesBrokenTextAndMissingNames) {
 }
 
 TEST(FindRegistryValue, TriesTheKeysInTurnAndMatchesKeyNamesWithoutCase) {
-  const RegistryValue first =
-      FindRegistryValue(kHive, {"SOFTWARE\\OTHER", kFsx[0]}, "SetupPath");
+  const RegistryValue first = FindRegistryValue(kHive, {"SOFTWARE\\OTHER", kFsx[0]}, "SetupPath");
   EXPECT_EQ(first.text, "C:\\Wrong\\");
   // A key that lacks the value hands over to the next one.
   const RegistryValue next = FindRegistryValue(kHive, {"Software\\Br]acket", "software\\other"}, "SetupPath");

@@ -228,16 +228,18 @@ TEST(WinePathToLocal, GoesThroughTheDriveMappingsWithoutRegardToCase) {
     const char* windows;
     std::string local;  // "": no translation
   } cases[] = {
-      {"C:\\Program Files\\Microsoft Games\\Flight Simulator 9", c + "/Program Files/Microsoft Games/Flight Simulator 9"},
-      {"c:\\PROGRAM FILES\\microsoft games\\FLIGHT SIMULATOR 9\\", c + "/Program Files/Microsoft Games/Flight Simulator 9/"},
+      {"C:\\Program Files\\Microsoft Games\\Flight Simulator 9",
+       c + "/Program Files/Microsoft Games/Flight Simulator 9"},
+      {"c:\\PROGRAM FILES\\microsoft games\\FLIGHT SIMULATOR 9\\",
+       c + "/Program Files/Microsoft Games/Flight Simulator 9/"},
       {"C:/Program Files/", c + "/Program Files/"},
       {"C:\\", c + "/"},
       {"C:\\Program Files\\Not Installed\\", c + "/Program Files/Not Installed/"},
       {"d:\\fsx\\", games + "/"},
       {"D:\\FSX", games},
-      {"E:\\Games", ""},             // no such drive
-      {"Program Files\\Game", ""},   // relative
-      {"C:Program Files", ""},       // relative to the drive's current folder
+      {"E:\\Games", ""},               // no such drive
+      {"Program Files\\Game", ""},     // relative
+      {"C:Program Files", ""},         // relative to the drive's current folder
       {"\\\\server\\share\\FSX", ""},  // UNC
       {"\\Program Files", ""},
       {"", ""},

@@ -10,9 +10,8 @@
 
 INT_PTR RunDialog(CDialog& dialog, const std::function<void()>& script, const std::function<bool()>& ready) {
   QTimer::singleShot(0, [&dialog, &script, &ready] {
-    const bool shown = WaitUntil([&] {
-      return dialog.GetSafeHwnd() != nullptr && dialog.GetSafeHwnd()->isVisible() && (!ready || ready());
-    });
+    const bool shown = WaitUntil(
+        [&] { return dialog.GetSafeHwnd() != nullptr && dialog.GetSafeHwnd()->isVisible() && (!ready || ready()); });
     if (shown) {
       script();
     } else {

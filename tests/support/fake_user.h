@@ -12,7 +12,6 @@
 #include "tests/support/env.h"
 #include "tests/support/temp_dir.h"
 
-
 // HOME=<tmp>/home (with .config), XDG_CONFIG_HOME unset, WINEPREFIX=<tmp>/prefix
 // with drive_c and dosdevices/c: -> ../drive_c.
 class FakeUser {

@@ -39,7 +39,9 @@ SysCalls CountingCalls() {
     errno = err;
     return -1;
   };
-  c.read = [](int fd, void* b, std::size_t n) -> ssize_t { return Hit(SysCallKind::kRead) ? -1 : Real().read(fd, b, n); };
+  c.read = [](int fd, void* b, std::size_t n) -> ssize_t {
+    return Hit(SysCallKind::kRead) ? -1 : Real().read(fd, b, n);
+  };
   c.write = [](int fd, const void* b, std::size_t n) -> ssize_t {
     return Hit(SysCallKind::kWrite) ? -1 : Real().write(fd, b, n);
   };
@@ -79,10 +81,10 @@ SysCalls CountingCalls() {
 }  // namespace
 
 const char* SysCallName(SysCallKind kind) {
-  static const char* const kNames[] = {"open",    "close",  "read",     "write",     "fstat",       "stat",
-                                       "lstat",   "readlink", "fsync",  "fsyncFolder", "rename",    "link",
-                                       "unlink",  "fchmod", "fchown",   "getFlags",  "access",      "llistxattr",
-                                       "lgetxattr", "fsetxattr", "opendir", "readdir", "getdents", "kill"};
+  static const char* const kNames[] = {"open",      "close",     "read",    "write",       "fstat",    "stat",
+                                       "lstat",     "readlink",  "fsync",   "fsyncFolder", "rename",   "link",
+                                       "unlink",    "fchmod",    "fchown",  "getFlags",    "access",   "llistxattr",
+                                       "lgetxattr", "fsetxattr", "opendir", "readdir",     "getdents", "kill"};
   static_assert(sizeof kNames / sizeof kNames[0] == static_cast<int>(SysCallKind::kCount), "a name per kind");
   return kNames[static_cast<int>(kind)];
 }

@@ -82,7 +82,9 @@ class MadeUpHome {
   MadeUpHome() { dir.MakeDir("home"); }
 
   std::string SettingsFile() const { return dir / "config/Gaugefit.cfg"; }
-  void WriteSettings(const std::string& content) const { dir.Write("config/Gaugefit.cfg", Expand(content, dir.path())); }
+  void WriteSettings(const std::string& content) const {
+    dir.Write("config/Gaugefit.cfg", Expand(content, dir.path()));
+  }
 
   // Installs the prefix's drive C: and its machine hive with `keys`, each
   // a key line followed by its values in the registry file's quoting.
@@ -122,9 +124,9 @@ struct WhereCase {
   const char* name;
   std::optional<std::string> settings;  // Gaugefit.cfg, '@' for the temporary folder
   std::optional<std::string> registry;  // keys of the prefix's system.reg; none: no prefix
-  std::vector<const char*> folders;  // folders made under @
-  const char* file;                  // a plain file made under @, or null
-  const char* expected;              // --tab output, '@' for the temporary folder
+  std::vector<const char*> folders;     // folders made under @
+  const char* file;                     // a plain file made under @, or null
+  const char* expected;                 // --tab output, '@' for the temporary folder
   int status;
 };
 
@@ -134,23 +136,52 @@ const std::string kFsxOnC = std::string(kFsxKey) + "\n\"SetupPath\"=\"C:\\\\FSX\
 const std::vector<WhereCase>& WhereCases() {
   static const std::vector<WhereCase> cases = {
       {"Nothing", std::nullopt, std::nullopt, {}, nullptr, "FS2004\tnone\tnone\t\nFSX\tnone\tnone\t\n", 1},
-      {"EmptyPrefixAndSettings", "[GENERAL]\nLastUsedVer=FSX\n", "", {}, nullptr,
-       "FS2004\tnone\tnone\t\nFSX\tnone\tnone\t\n", 1},
-      {"FolderChosenByHand", "[GENERAL]\nFSXDir=@/sims/FSX\n", std::nullopt, {"sims/FSX"}, nullptr,
-       "FS2004\tnone\tnone\t\nFSX\tsettings\texists\t@/sims/FSX\n", 0},
+      {"EmptyPrefixAndSettings",
+       "[GENERAL]\nLastUsedVer=FSX\n",
+       "",
+       {},
+       nullptr,
+       "FS2004\tnone\tnone\t\nFSX\tnone\tnone\t\n",
+       1},
+      {"FolderChosenByHand",
+       "[GENERAL]\nFSXDir=@/sims/FSX\n",
+       std::nullopt,
+       {"sims/FSX"},
+       nullptr,
+       "FS2004\tnone\tnone\t\nFSX\tsettings\texists\t@/sims/FSX\n",
+       0},
       // The registry's path is found in the prefix without regard to case.
-      {"RegistryFolder", std::nullopt, kFs2004InProgramFiles, {"wine/drive_c/program files/Fs9"}, nullptr,
-       "FS2004\tregistry\texists\t@/wine/drive_c/program files/Fs9\nFSX\tnone\tnone\t\n", 0},
-      {"RegistryFolderGone", std::nullopt, kFsxOnC, {}, nullptr,
-       "FS2004\tnone\tnone\t\nFSX\tregistry\tmissing\t@/wine/drive_c/FSX/\n", 1},
+      {"RegistryFolder",
+       std::nullopt,
+       kFs2004InProgramFiles,
+       {"wine/drive_c/program files/Fs9"},
+       nullptr,
+       "FS2004\tregistry\texists\t@/wine/drive_c/program files/Fs9\nFSX\tnone\tnone\t\n",
+       0},
+      {"RegistryFolderGone",
+       std::nullopt,
+       kFsxOnC,
+       {},
+       nullptr,
+       "FS2004\tnone\tnone\t\nFSX\tregistry\tmissing\t@/wine/drive_c/FSX/\n",
+       1},
       // A folder key in the settings file wins over the registry, even empty;
       // a plain file is not a folder.
-      {"SettingsWinOverRegistry", "[GENERAL]\nfs9Dir=\nFSXDir=@/notes.txt\n",
-       (kFs2004InProgramFiles + kFsxOnC), {"wine/drive_c/Program Files/FS9", "wine/drive_c/FSX"},
-       "notes.txt", "FS2004\tsettings\tnone\t\nFSX\tsettings\tmissing\t@/notes.txt\n", 1},
+      {"SettingsWinOverRegistry",
+       "[GENERAL]\nfs9Dir=\nFSXDir=@/notes.txt\n",
+       (kFs2004InProgramFiles + kFsxOnC),
+       {"wine/drive_c/Program Files/FS9", "wine/drive_c/FSX"},
+       "notes.txt",
+       "FS2004\tsettings\tnone\t\nFSX\tsettings\tmissing\t@/notes.txt\n",
+       1},
       // A tab or line break in a name cannot split or add a line.
-      {"ControlCharactersInAName", "[GENERAL]\nFSXDir=@/odd\tname\n", std::nullopt, {"odd\tname"}, nullptr,
-       "FS2004\tnone\tnone\t\nFSX\tsettings\texists\t@/odd?name\n", 0},
+      {"ControlCharactersInAName",
+       "[GENERAL]\nFSXDir=@/odd\tname\n",
+       std::nullopt,
+       {"odd\tname"},
+       nullptr,
+       "FS2004\tnone\tnone\t\nFSX\tsettings\texists\t@/odd?name\n",
+       0},
   };
   return cases;
 }
@@ -219,18 +250,32 @@ struct ScriptCase {
 
 const std::vector<ScriptCase>& ScriptCases() {
   static const std::vector<ScriptCase> cases = {
-      {"FreshHomeStartsOnTheDemo", std::nullopt, {}, {"--dry-run"},
+      {"FreshHomeStartsOnTheDemo",
+       std::nullopt,
+       {},
+       {"--dry-run"},
        "would start: demo (no FS2004 or FSX folder found)\n"},
-      {"SimulatorInThePrefixStartsOnIt", kFs2004InProgramFiles, {"wine/drive_c/Program Files/FS9"},
-       {"--dry-run"}, "would start: own (FS2004 found)\n"},
-      {"BothSimulatorsFound", (kFs2004InProgramFiles + kFsxOnC),
-       {"wine/drive_c/Program Files/FS9", "wine/drive_c/FSX"}, {"--dry-run"},
+      {"SimulatorInThePrefixStartsOnIt",
+       kFs2004InProgramFiles,
+       {"wine/drive_c/Program Files/FS9"},
+       {"--dry-run"},
+       "would start: own (FS2004 found)\n"},
+      {"BothSimulatorsFound",
+       (kFs2004InProgramFiles + kFsxOnC),
+       {"wine/drive_c/Program Files/FS9", "wine/drive_c/FSX"},
+       {"--dry-run"},
        "would start: own (FS2004 and FSX found)\n"},
-      {"RegistryNamesAFolderThatIsGone", kFs2004InProgramFiles, {}, {"--dry-run"},
+      {"RegistryNamesAFolderThatIsGone",
+       kFs2004InProgramFiles,
+       {},
+       {"--dry-run"},
        "would start: demo (no FS2004 or FSX folder found)\n"},
       {"OwnForcedOnAFreshHome", std::nullopt, {}, {"--own", "--dry-run"}, "would start: own (asked for with --own)\n"},
-      {"DemoForcedOverAFoundSimulator", kFs2004InProgramFiles, {"wine/drive_c/Program Files/FS9"},
-       {"--dry-run", "--demo"}, "would start: demo (asked for with --demo)\n"},
+      {"DemoForcedOverAFoundSimulator",
+       kFs2004InProgramFiles,
+       {"wine/drive_c/Program Files/FS9"},
+       {"--dry-run", "--demo"},
+       "would start: demo (asked for with --demo)\n"},
   };
   return cases;
 }

@@ -48,8 +48,8 @@ bool IsNoSuchFileError(int error) { return error == ENOENT || error == ENOTDIR; 
 FileResult ReadWholeFile(const std::string& path, std::string* out, std::size_t maxBytes) {
   out->clear();
   HandleGuard file;
-  file.h = ::CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                         nullptr);
+  file.h =
+      ::CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file.h == INVALID_HANDLE_VALUE) return Fail(LastErrno());
   BY_HANDLE_FILE_INFORMATION info;
   if (!::GetFileInformationByHandle(file.h, &info)) return Fail(LastErrno());
@@ -89,8 +89,8 @@ FileResult CheckFileReplaceable(const char* path) {
   // A file another program has open for writing is refused: its changes
   // would be lost, or mixed with ours. Opening it without write sharing
   // fails while any writer holds it.
-  const HANDLE probe = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE probe = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
   if (probe == INVALID_HANDLE_VALUE) return Fail(LastErrno());
   ::CloseHandle(probe);
   return FileResult{true, 0};

@@ -26,8 +26,8 @@ class MachineRegistry {
   void Set(RegView view, const std::string& key, const std::string& name, const std::string& data,
            DWORD type = REG_SZ) {
     HKEY h = nullptr;
-    const LONG status = ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0,
-                                          KEY_SET_VALUE | Flag(view), nullptr, &h, nullptr);
+    const LONG status = ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE | Flag(view),
+                                          nullptr, &h, nullptr);
     ASSERT_EQ(status, ERROR_SUCCESS) << key;
     EXPECT_EQ(::RegSetValueExA(h, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
                                static_cast<DWORD>(data.size())),
