@@ -97,6 +97,25 @@ FileResult ReadProfileString(const char* section, const char* key, char* buffer,
 
 namespace {
 
+// Whether `doc` answers every write of the batch with its value: the last
+// write of each section and key, as a read would find it.
+bool ReadsBack(ProfileText& doc, const ProfileWrite* writes, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string_view section = TrimProfileBlanks(writes[i].section);
+    const std::string_view key = TrimProfileBlanks(writes[i].key);
+    bool overwritten = false;
+    for (std::size_t later = i + 1; later < count && !overwritten; ++later) {
+      overwritten = ProfileNamesEqual(section, TrimProfileBlanks(writes[later].section)) &&
+                    ProfileNamesEqual(key, TrimProfileBlanks(writes[later].key));
+    }
+    if (overwritten) continue;
+    ProfileSection* s = FindProfileSection(doc, section);
+    const ProfileKey* k = s != nullptr ? FindProfileKey(doc, *s, key) : nullptr;
+    if (k == nullptr || ProfileValue(doc, *k) != writes[i].value) return false;
+  }
+  return true;
+}
+
 FileResult WriteAll(const char* path, const ProfileWrite* writes, std::size_t count) {
   if (path == nullptr || (count > 0 && writes == nullptr)) return FileResult{false, EINVAL};
   for (std::size_t i = 0; i < count; ++i) {
@@ -132,18 +151,24 @@ FileResult WriteAll(const char* path, const ProfileWrite* writes, std::size_t co
   }
 
   const std::string data = EncodeProfileText(work);
+  // A UTF-16 file holds characters, not bytes: a name or value that is not
+  // UTF-8 would be stored as other characters and read back changed. What a
+  // read of the written file will answer is checked before it is written,
+  // and such a write is refused with the file untouched.
+  ProfileText written;
+  if (IsUtf16(work.encoding)) {
+    written.text = data;
+    LoadProfileText(&written);
+    if (!ReadsBack(written, writes, count)) return FileResult{false, EINVAL};
+  }
+
   const FileResult r = ReplaceFileAtomically(load.path, data);
   if (!r.ok) return r;
   // The file is written; failing to remember it only costs a parse later.
+  // For a UTF-16 file what a read finds is the written file decoded again,
+  // not the text the edit made.
   try {
-    if (IsUtf16(work.encoding)) {
-      // The edit was made on UTF-8, but a byte that starts no UTF-8 sequence
-      // was stored as the character it stands for: what a read finds is the
-      // written file decoded again, not the text the edit made.
-      work.text = data;
-      LoadProfileText(&work);
-    }
-    RememberWrittenProfile(path, load.path, std::move(work), data.size());
+    RememberWrittenProfile(path, load.path, IsUtf16(work.encoding) ? std::move(written) : std::move(work), data.size());
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }

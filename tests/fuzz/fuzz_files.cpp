@@ -101,14 +101,6 @@ bool IsSubsequence(std::string_view needle, std::string_view hay) {
   return true;
 }
 
-bool FuzzStrict() {
-  static const bool strict = [] {
-    const char* v = std::getenv("GAUGEFIT_FUZZ_STRICT");
-    return v != nullptr && std::string_view(v) == "1";
-  }();
-  return strict;
-}
-
 void FuzzNote(std::string note) { Note() = std::move(note); }
 
 void FuzzFail(const char* what, std::string_view before, std::string_view after) {

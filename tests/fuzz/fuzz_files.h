@@ -27,10 +27,5 @@ bool IsSubsequence(std::string_view needle, std::string_view hay);
 
 // What the current run does, printed with a failure ("section, key, value").
 void FuzzNote(std::string note);
-// Faults already filed and being fixed elsewhere are let pass unless the
-// environment sets GAUGEFIT_FUZZ_STRICT=1; each target names them where it
-// checks for them.
-bool FuzzStrict();
-
 // Prints `what`, the note and the two texts, then aborts: libFuzzer keeps the input.
 [[noreturn]] void FuzzFail(const char* what, std::string_view before, std::string_view after);

@@ -12,6 +12,18 @@
 
 namespace {
 
+bool StartsWithMarkBytes(const std::string& key) {
+  const std::string_view k(key);
+  return k.rfind("\xFF\xFE", 0) == 0 || k.rfind("\xFE\xFF", 0) == 0 || k.rfind("\xEF\xBB\xBF", 0) == 0;
+}
+
+bool HasHighByte(const std::string& text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  }
+  return false;
+}
+
 bool StartsWithUtf16Mark(std::string_view bytes) {
   return bytes.size() >= 2 &&
          ((bytes[0] == '\xff' && bytes[1] == '\xfe') || (bytes[0] == '\xfe' && bytes[1] == '\xff'));
@@ -48,7 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (!written) {
     if (after != before) FuzzFail("a refused write changed the file", before, after);
-    if (IsStorableProfileEntry(section, key, value)) FuzzFail("a storable write was refused", before, after);
+    // A UTF-16 file holds characters: bytes that are no UTF-8 cannot be
+    // stored in it as they are, and such a write is refused.
+    const bool notText = StartsWithUtf16Mark(before) && HasHighByte(section + key + value);
+    // A key that begins with the bytes of a byte-order mark, placed at the
+    // very start of a plain file, would make it read as another encoding.
+    const bool markAtStart = !StartsWithUtf16Mark(before) && StartsWithMarkBytes(key);
+    if (IsStorableProfileEntry(section, key, value) && !notText && !markAtStart) {
+      FuzzFail("a storable write was refused", before, after);
+    }
   } else {
     char back[4096];
     const DWORD n =
@@ -60,11 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const DWORD m =
         GetPrivateProfileStringA(section.c_str(), key.c_str(), "\x01missing", back, sizeof back, copy.c_str());
     RemoveFile(copy);
-    // Filed fault: bytes written into a UTF-16 file are not turned into
-    // UTF-8 in the cached text, so this thread reads back what a new
-    // process does not.
-    const bool knownUtf16Fault = StartsWithUtf16Mark(before) || StartsWithUtf16Mark(after);
-    if (std::string_view(back, m) != value && (FuzzStrict() || !knownUtf16Fault)) {
+    if (std::string_view(back, m) != value) {
       FuzzFail("the written value does not read back from a copy", before, after);
     }
     // UTF-16 text is compared as bytes here, where a line end is no single

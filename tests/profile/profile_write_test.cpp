@@ -176,11 +176,6 @@ std::vector<WriteCase> WriteCases() {
        {{"A", "k", "22"}},
        Utf16File(u"[A]\nk=22\n", false) + "Z"},
       {"UTF-16 BE kept", true, Utf16File(u"[A]\nk=1\n", true), {{"A", "k", "2"}}, Utf16File(u"[A]\nk=2\n", true)},
-      {"UTF-16: a byte that starts no UTF-8 sequence is stored as its character",
-       true,
-       Utf16File(u"[A]\nk=1\n", false),
-       {{"A", "k", "Caf\xE9", "Caf\xC3\xA9"}, {"A", "n", "\xFF\xFEx", "\xC3\xBF\xC3\xBEx"}},
-       Utf16File(u"[A]\nk=Caf\u00e9\nn=\u00ff\u00fex\n", false)},
       {"Ctrl-Z at an end of the value is quoted", true, "[A]\n", {{"A", "k", "v\x1A"}}, "[A]\nk=\"v\x1A\"\n"},
       {"a key with the bytes of a byte-order mark after the start",
        true,
@@ -314,6 +309,26 @@ TEST(ProfileWrite, NeverGivesAFileAByteOrderMark) {
     EXPECT_EQ(WritePrivateProfileStrings(path.c_str(), batch, 2).error, EINVAL);
     EXPECT_EQ(ReadFileOrFail(path), before);
     EXPECT_EQ(ReadBack(path, {"S", "k", ""}), "1");
+  }
+}
+
+TEST(ProfileWrite, TextThatAUtf16FileCannotHoldIsRefused) {
+  // A UTF-16 file holds characters: bytes that are no UTF-8 would be stored
+  // as other characters and read back changed, so the write is refused.
+  const std::string before = Utf16File(u"[A]\nk=1\n", false);
+  const ProfileWrite refused[] = {{"A", "k", "Caf\xE9"}, {"A", "\xFF\xFEx", "v"}, {"\xE9", "k", "v"}};
+  for (const ProfileWrite& w : refused) {
+    SCOPED_TRACE(w.value);
+    TempDir dir;
+    const std::string path = dir.Write("u.cfg", before);
+    errno = 0;
+    EXPECT_EQ(WritePrivateProfileStringA(w.section, w.key, w.value, path.c_str()), FALSE);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(ReadFileOrFail(path), before);
+    // In a batch, the refusal of one write keeps every other out too.
+    const ProfileWrite batch[] = {{"A", "n", "2"}, w};
+    EXPECT_EQ(WritePrivateProfileStrings(path.c_str(), batch, 2).error, EINVAL);
+    EXPECT_EQ(ReadFileOrFail(path), before);
   }
 }
 
