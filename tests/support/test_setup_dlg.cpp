@@ -13,3 +13,9 @@ bool TestSetupDlg::PickAircraft(const std::string& manufacturer, const std::stri
                                 const std::string& variation) {
   return Pick(IDC_MANUFACTURER, manufacturer) && Pick(IDC_MODEL, model) && Pick(IDC_VARIATION, variation);
 }
+
+bool TestSetupDlg::ScanDone() const {
+  char status[128];
+  m_status.GetWindowText(status, sizeof status);
+  return !m_hScanThread.IsRunning() && status[0] == '\0' && m_variation.IsWindowEnabled();
+}

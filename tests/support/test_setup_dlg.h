@@ -43,4 +43,7 @@ class TestSetupDlg : public CSetupDlg {
   bool Pick(int listId, const std::string& text);
   // Picks manufacturer, model and variation in turn.
   bool PickAircraft(const std::string& manufacturer, const std::string& model, const std::string& variation);
+  // The scan has ended and filled the lists: no scan runs, the status line is
+  // empty and the variation list may be used.
+  bool ScanDone() const;
 };

@@ -11,36 +11,10 @@
 #include "tests/mfc/test_dialog.h"
 #include "tests/mfc/win32/keys_win.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_setup_dlg.h"
 #include "tests/support/win_settings.h"
 
 namespace {
-
-class TestSetupDlg : public CSetupDlg {
- public:
-  using CSetupDlg::m_color;
-  using CSetupDlg::m_fs2004;
-  using CSetupDlg::m_fsx;
-  using CSetupDlg::m_height;
-  using CSetupDlg::m_hIcon;
-  using CSetupDlg::m_location;
-  using CSetupDlg::m_manufacturer;
-  using CSetupDlg::m_model;
-  using CSetupDlg::m_p3d;
-  using CSetupDlg::m_pos0;
-  using CSetupDlg::m_pos1;
-  using CSetupDlg::m_pos2;
-  using CSetupDlg::m_pos3;
-  using CSetupDlg::m_pos4;
-  using CSetupDlg::m_pos5;
-  using CSetupDlg::m_pos6;
-  using CSetupDlg::m_pos7;
-  using CSetupDlg::m_pos8;
-  using CSetupDlg::m_shape;
-  using CSetupDlg::m_status;
-  using CSetupDlg::m_variation;
-  using CSetupDlg::m_visible;
-  using CSetupDlg::m_width;
-};
 
 std::string Text(const CWnd& control) {
   char buffer[300];

@@ -12,40 +12,12 @@
 #include "panel/add_gauge_values.h"
 #include "tests/mfc/test_dialog.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_setup_dlg.h"
 #include "tests/support/win_settings.h"
 // COM, for the folder browser; after the system header of win_types.h.
 #include <objbase.h>
 
 namespace {
-
-class TestSetupDlg : public CSetupDlg {
- public:
-  using CSetupDlg::m_height;
-  using CSetupDlg::m_location;
-  using CSetupDlg::m_manufacturer;
-  using CSetupDlg::m_model;
-  using CSetupDlg::m_status;
-  using CSetupDlg::m_variation;
-  using CSetupDlg::m_width;
-
-  void Click(int id) { SendNotification(AfxSig::BnClicked, static_cast<UINT>(id)); }
-  bool Pick(CComboBox& list, int id, const char* text) {
-    const int index = list.FindStringExact(-1, text);
-    if (index == CB_ERR) return false;
-    list.SetCurSel(index);
-    SendNotification(AfxSig::CbnSelchange, static_cast<UINT>(id));
-    return true;
-  }
-  bool PickAircraft(const char* manufacturer, const char* model, const char* variation) {
-    return Pick(m_manufacturer, IDC_MANUFACTURER, manufacturer) && Pick(m_model, IDC_MODEL, model) &&
-           Pick(m_variation, IDC_VARIATION, variation);
-  }
-  bool ScanDone() {
-    char status[128];
-    m_status.GetWindowText(status, sizeof status);
-    return !m_hScanThread.IsRunning() && status[0] == '\0' && m_variation.IsWindowEnabled();
-  }
-};
 
 constexpr UINT kErrorBox = MB_OK | MB_ICONERROR;
 const std::string kPanel =
