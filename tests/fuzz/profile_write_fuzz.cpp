@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "platform/profile/profile.h"
+#include "platform/profile/profile_text.h"
 #include "platform/profile/profile_edit.h"
 #include "tests/fuzz/fuzz_files.h"
 
 namespace {
 
+// The key as it is written, blanks trimmed: a byte-order mark right after
+// leading blanks still lands at the start of the line.
 bool StartsWithMarkBytes(const std::string& key) {
-  const std::string_view k(key);
+  const std::string_view k = TrimProfileBlanks(key);
   return k.rfind("\xFF\xFE", 0) == 0 || k.rfind("\xFE\xFF", 0) == 0 || k.rfind("\xEF\xBB\xBF", 0) == 0;
 }
 
