@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/profile/profile.h"
-#include "platform/profile/profile_text.h"
 #include "platform/profile/profile_edit.h"
+#include "platform/profile/profile_text.h"
 #include "tests/fuzz/fuzz_files.h"
 
 namespace {
