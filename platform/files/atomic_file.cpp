@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/folder_memo.h"
 #include "platform/files/path_case.h"
 #include "platform/files/sys_calls.h"
 
@@ -313,6 +314,9 @@ FileResult ReadWholeFile(const std::string& path, std::string* out, std::size_t 
 }
 
 FileResult WriteFileAtomically(const std::string& path, std::string_view data, AtomicWrite how) {
+  // A write adds a name to its folder (and a temporary one for a moment):
+  // letter-case look-ups made after it must list the folder afresh.
+  ForgetFolderListings();
   try {
     return WriteNow(path, data, how);
   } catch (const std::bad_alloc&) {

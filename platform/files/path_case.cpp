@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/files/atomic_file.h"
+#include "platform/files/folder_memo_linux.h"
 #include "platform/files/sys_calls.h"
 #include "platform/text.h"
 
@@ -38,34 +40,78 @@ bool Exists(const std::string& path, int* error) {
   return false;
 }
 
+// Finds the entry among `names` (each terminated) whose name equals `name`
+// without regard to case: the name itself when it is there as spelled, else
+// the smallest such name in byte order, so the choice is stable.
+bool FindInNames(const char* names, std::size_t size, const std::string& name, std::string* found) {
+  bool any = false;
+  for (std::size_t at = 0; at < size;) {
+    const char* entry = names + at;
+    const std::size_t length = std::strlen(entry);
+    at += length + 1;
+    if (!EqualNoCase(entry, name)) continue;
+    if (name == entry) {
+      *found = name;
+      return true;
+    }
+    if (!any || std::strcmp(entry, found->c_str()) < 0) *found = entry;
+    any = true;
+  }
+  return any;
+}
+
 // Finds the entry of `folder` whose name equals `name` without regard to case
-// (the smallest such name in byte order when several do). Read straight from
-// the descriptor: the C library's directory stream would ask for the folder's
-// status first, which this needs not. `opened` tells whether the folder could
-// be opened at all.
+// (see FindInNames). Read straight from the descriptor: the C library's
+// directory stream would ask for the folder's status first, which this needs
+// not. `opened` tells whether the folder could be opened at all. While a memo
+// is open, a folder listed whole is kept and not listed again.
 bool FindNoCase(const std::string& folder, const std::string& name, std::string* found, int* error, bool* opened) {
+  if (const std::string* kept = KeptFolderNames(folder)) {
+    *opened = true;
+    return FindInNames(kept->data(), kept->size(), name, found);
+  }
   const int fd = Sys().open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   *opened = fd >= 0;
   if (fd < 0) {
     NoteError(errno, error);
     return false;
   }
+  std::string names;
+  bool whole = true;  // every record read: the listing may be kept
   alignas(8) char buffer[16384];
   bool any = false;
   for (;;) {
     const ssize_t n = Sys().getdents(fd, buffer, sizeof buffer);
-    if (n < 0) NoteError(errno, error);
+    if (n < 0) {
+      NoteError(errno, error);
+      whole = false;
+    }
     if (n <= 0) break;
     for (ssize_t at = 0; at < n;) {
       const auto* e = reinterpret_cast<const struct linux_dirent64*>(buffer + at);
       at += e->d_reclen;
+      if (whole) names.append(e->d_name, std::strlen(e->d_name) + 1);
       if (!EqualNoCase(e->d_name, name)) continue;
-      if (!any || std::strcmp(e->d_name, found->c_str()) < 0) *found = e->d_name;
+      if (!any || name == e->d_name || (*found != name && std::strcmp(e->d_name, found->c_str()) < 0)) {
+        *found = e->d_name;
+      }
       any = true;
     }
   }
   Sys().close(fd);
+  if (whole) KeepFolderNames(folder, std::move(names));
   return any;
+}
+
+// The number of leading components of `path` (which end at `ends`) that form
+// the longest folder whose listing the memo keeps, or 0 when it keeps none.
+std::size_t KeptComponents(const std::string& path, const std::vector<std::size_t>& ends) {
+  const std::size_t length = KeptFolderPrefix(path);
+  if (length == 0) return 0;
+  for (std::size_t i = 0; i + 1 < ends.size(); ++i) {
+    if (ends[i] + 1 == length) return i + 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -102,7 +148,10 @@ std::string ResolveMissingPathCase(const std::string& path, bool* found, int* er
   // deepest existing prefix are kept as spelled. Looking for that prefix from
   // the end usually takes one test: mostly only the last name differs.
   const std::size_t n = ends.size();
-  if (n >= 2) {
+  // A folder of the path listed before in this memo exists, and its listing
+  // answers for the next component: no folder is tested or listed again.
+  std::size_t kept = KeptComponents(path, ends);
+  if (kept == 0 && n >= 2) {
     // The usual case first: the folder exists as spelled and only the last
     // name differs. Listing the folder is then the test of the folder too.
     const std::string last = path.substr(ends[n - 2] + 1);
@@ -118,8 +167,8 @@ std::string ResolveMissingPathCase(const std::string& path, bool* found, int* er
     }
   }
 
-  std::size_t kept = 0;  // components kept as spelled
-  for (std::size_t i = ends.size() - 1; i > 0; --i) {
+  // Components kept as spelled: those of the deepest existing prefix.
+  for (std::size_t i = kept == 0 ? ends.size() - 1 : 0; i > 0; --i) {
     if (Exists(path.substr(0, ends[i - 1]), error)) {
       kept = i;
       break;

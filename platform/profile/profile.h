@@ -96,7 +96,10 @@ std::size_t ProfileLookupStepCountForThisThread();
 // each file on its first read in the scope only; later reads of the same path
 // use what was read then, even if another program changes the file meanwhile.
 // So all reads of one file in a scope see one consistent snapshot of it, never
-// a mix of two versions (the scan opens one scope per aircraft.cfg).
+// a mix of two versions (the scan opens one scope per aircraft.cfg). The
+// scope also keeps the folder listings that letter-case look-ups of this
+// thread make (see BeginFolderListingMemo), so the names of one aircraft
+// folder are listed once however many of them are spelled in another case.
 // Writes are not affected: they always check the file, and a write made by
 // this thread is seen by its later reads. Scopes may nest; a scope belongs to
 // the thread that made it.

@@ -7,6 +7,7 @@
 
 #include "platform/files/atomic_file.h"
 #include "platform/files/file_status.h"
+#include "platform/files/folder_memo.h"
 #include "platform/files/path_case.h"
 
 namespace {
@@ -191,9 +192,13 @@ void RememberWrittenProfile(const char* requestedPath, const std::string& diskPa
 void EnterProfileSnapshot() {
   ThreadCache& cache = Cache();
   if (cache.snapshotDepth++ == 0) ++cache.snapshot;
+  BeginFolderListingMemo();
 }
 
 void LeaveProfileSnapshot() {
   ThreadCache& cache = Cache();
-  if (cache.snapshotDepth > 0) --cache.snapshotDepth;
+  if (cache.snapshotDepth > 0) {
+    --cache.snapshotDepth;
+    EndFolderListingMemo();
+  }
 }

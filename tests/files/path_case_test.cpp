@@ -2,7 +2,34 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
+#include "platform/files/files.h"
+#include "platform/files/folder_memo.h"
+#include "platform/profile/profile.h"
+#include "tests/support/sys_faults.h"
 #include "tests/support/temp_dir.h"
+
+namespace {
+
+// Opens a folder memo for its lifetime, or nothing.
+class MemoScope {
+ public:
+  explicit MemoScope(bool open) : m_open(open) {
+    if (m_open) BeginFolderListingMemo();
+  }
+  ~MemoScope() {
+    if (m_open) EndFolderListingMemo();
+  }
+  MemoScope(const MemoScope&) = delete;
+  MemoScope& operator=(const MemoScope&) = delete;
+
+ private:
+  bool m_open;
+};
+
+}  // namespace
 
 TEST(ResolvePathCase, FindsEachComponentWithoutRegardToCase) {
   TempDir dir;
@@ -52,10 +79,59 @@ TEST(ResolvePathCase, MissingPathVariantTellsWhetherItFoundTheEntry) {
       {"Aircraft/B737/Panel/Panel.CFG/x", "Aircraft/B737/Panel/Panel.CFG/x", false},  // a file as a folder
       {"aircraft/b737/panel/panel.cfg/", "Aircraft/B737/Panel/Panel.CFG/", true},
   };
-  for (const Case& c : cases) {
-    bool found = !c.found;
-    EXPECT_EQ(ResolveMissingPathCase(dir / c.asked, &found), dir / c.resolved) << c.asked;
-    EXPECT_EQ(found, c.found) << c.asked;
-    EXPECT_EQ(ResolvePathCase(dir / c.asked), dir / c.resolved) << c.asked;
+  // A folder memo, which answers from the listings it keeps, gives the same
+  // answers, also with every case asked in one memo.
+  for (const bool memo : {false, true}) {
+    MemoScope scope(memo);
+    for (const Case& c : cases) {
+      bool found = !c.found;
+      EXPECT_EQ(ResolveMissingPathCase(dir / c.asked, &found), dir / c.resolved) << c.asked << " memo " << memo;
+      EXPECT_EQ(found, c.found) << c.asked << " memo " << memo;
+      EXPECT_EQ(ResolvePathCase(dir / c.asked), dir / c.resolved) << c.asked << " memo " << memo;
+    }
   }
+}
+
+// What a scan asks of one aircraft folder: its aircraft.cfg and a few panel
+// files, several spelled in another case or missing. In a snapshot scope the
+// folder is listed once, and every answer is the same as without the scope.
+TEST(FolderMemo, ASnapshotListsAnAircraftFolderOnce) {
+  TempDir dir;
+  dir.Write("B737/Aircraft.cfg", "[fltsim.0]\ntitle=Boeing\n");
+  dir.Write("B737/Panel/panel.cfg", "x");
+  dir.Write("B737/Panel.IFR/Panel.CFG", "x");
+  const std::string cfg = dir / "B737/aircraft.cfg";
+  const char* const panels[] = {"panel/panel.cfg", "panel.2D/panel.cfg", "panel.ifr/panel.cfg", "panel.vc/panel.cfg"};
+  const int expected[] = {0, -1, 0, -1};
+
+  for (const bool snapshot : {false, true}) {
+    SysFaults sys;
+    {
+      std::unique_ptr<ProfileSnapshotScope> scope(snapshot ? new ProfileSnapshotScope : nullptr);
+      char title[32];
+      GetPrivateProfileStringA("fltsim.0", "title", "", title, sizeof title, cfg.c_str());
+      EXPECT_STREQ(title, "Boeing");
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(_access((dir / "B737/" + panels[i]).c_str(), 0), expected[i]) << panels[i] << " " << snapshot;
+      }
+    }
+    // Each listing is read to its end with one more getdents call.
+    const int listings = sys.Count(SysCallKind::kGetdents) / 2;
+    if (snapshot) {
+      EXPECT_EQ(listings, 2) << "B737 once, and Panel.IFR for its panel.cfg";
+    } else {
+      EXPECT_GT(listings, 2);
+    }
+  }
+}
+
+// A memo never hides what this thread wrote: a write drops the kept names.
+TEST(FolderMemo, AWriteInTheScopeIsSeenByLaterLookUps) {
+  TempDir dir;
+  dir.Write("B737/Aircraft.cfg", "[fltsim.0]\ntitle=Boeing\n");
+  ProfileSnapshotScope scope;
+  EXPECT_EQ(_access((dir / "B737/aircraft.cfg").c_str(), 0), 0);  // lists B737
+  EXPECT_EQ(_access((dir / "B737/notes.cfg").c_str(), 0), -1);
+  ASSERT_TRUE(WritePrivateProfileStringA("a", "b", "c", (dir / "B737/Notes.cfg").c_str()));
+  EXPECT_EQ(_access((dir / "B737/notes.cfg").c_str(), 0), 0);
 }

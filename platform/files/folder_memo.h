@@ -1,0 +1,14 @@
+// A per-thread memo for a burst of file look-ups that belong together, such
+// as the reads of one aircraft folder: they then see the folders as they were
+// at one moment, and list each folder once.
+#pragma once
+
+// While a memo is open on this thread (ProfileSnapshotScope opens one), the
+// letter-case look-ups keep the names of the last few folders they listed
+// and answer from them instead of listing a folder again; a name missing from
+// a kept listing is missing without a further check. Memos nest. The names
+// are dropped when the outermost memo ends, and whenever this thread writes a
+// file through this layer, so that its own changes are seen.
+void BeginFolderListingMemo();
+void EndFolderListingMemo();
+void ForgetFolderListings();
