@@ -224,12 +224,19 @@ std::uint64_t FoldedHash(std::string_view name) {
   return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
 }
 
-// Rebuilds doc->sectionIndex for doc->sections. Of sections with the same
-// name only the first is entered: a read searches the first one only.
+// Files of up to this many sections are searched section by section: an
+// aircraft.cfg has 30 to 40 sections and is read a few sections at a time, so
+// comparing names (their lengths first) costs less than hashing every name
+// of every file. The bound keeps a look-up's cost bounded as well.
+constexpr std::size_t kSectionsSearchedInLine = 64;
+
+// Rebuilds doc->sectionIndex for doc->sections (left empty for a file that is
+// searched section by section). Of sections with the same name only the
+// first is entered: a read searches the first one only.
 void IndexSections(ProfileText* doc) {
   std::vector<std::uint32_t>& index = doc->sectionIndex;
   const std::size_t count = doc->sections.size();
-  if (count == 0) {
+  if (count <= kSectionsSearchedInLine) {
     index.clear();
     return;
   }
@@ -326,6 +333,7 @@ void ParseProfileText(ProfileText* doc) {
   doc->sections.clear();
   doc->keys.clear();
   doc->keyTables.clear();
+  doc->lastSection = 0;
   const char* p = doc->text.data();
   const std::size_t n = doc->text.size();
   const std::size_t start = doc->bodyStart;
@@ -372,22 +380,38 @@ void ParseProfileText(ProfileText* doc) {
 }
 
 ProfileSection* FindProfileSection(ProfileText& doc, std::string_view name) {
-  if (doc.sectionIndex.empty()) return nullptr;
   const char* p = doc.text.data();
-  const std::size_t mask = doc.sectionIndex.size() - 1;
+  const auto named = [&](const ProfileSection& s) {
+    return s.nameLen == name.size() && ProfileNamesEqual(std::string_view(p + s.namePos, s.nameLen), name);
+  };
+  // Reads come key after key from one section: the section found last is
+  // tried first. It is the first of its name, found by a search below.
+  if (doc.lastSection != 0 && named(doc.sections[doc.lastSection - 1])) return &doc.sections[doc.lastSection - 1];
   std::size_t probes = 0;
   ProfileSection* found = nullptr;
-  for (std::size_t slot = static_cast<std::size_t>(FoldedHash(name)) & mask;; slot = (slot + 1) & mask) {
-    ++probes;
-    const std::uint32_t entry = doc.sectionIndex[slot];
-    if (entry == 0) break;
-    ProfileSection& s = doc.sections[entry - 1];
-    if (ProfileNamesEqual(std::string_view(p + s.namePos, s.nameLen), name)) {
-      found = &s;
-      break;
+  if (doc.sectionIndex.empty()) {
+    for (ProfileSection& s : doc.sections) {
+      ++probes;
+      if (named(s)) {
+        found = &s;
+        break;
+      }
+    }
+  } else {
+    const std::size_t mask = doc.sectionIndex.size() - 1;
+    for (std::size_t slot = static_cast<std::size_t>(FoldedHash(name)) & mask;; slot = (slot + 1) & mask) {
+      ++probes;
+      const std::uint32_t entry = doc.sectionIndex[slot];
+      if (entry == 0) break;
+      ProfileSection& s = doc.sections[entry - 1];
+      if (named(s)) {
+        found = &s;
+        break;
+      }
     }
   }
   ProfileLookupStepCounter() += probes;
+  if (found != nullptr) doc.lastSection = static_cast<std::size_t>(found - doc.sections.data()) + 1;
   return found;
 }
 

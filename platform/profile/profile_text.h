@@ -68,8 +68,13 @@ struct ProfileText {
   // at least twice the number of sections, so a look-up costs the same for a
   // file of ten sections or of ten thousand. The hash is keyed with a secret
   // drawn once per process, so a file cannot be made of names that all land
-  // in one slot (which would make every parse quadratic). Built by every parse.
+  // in one slot (which would make every parse quadratic). Built by the parse
+  // of a file of more than 64 sections; smaller files are searched section
+  // by section, and their index stays empty.
   std::vector<std::uint32_t> sectionIndex;
+  // 1 + the index into `sections` of the section the last look-up found, or
+  // 0: tried first by the next look-up. Reset by every parse.
+  std::size_t lastSection = 0;
   // Hash indexes of the keys of large sections (a [Window Titles] of
   // thousands of windows is read key after key), built on a section's first
   // look-up: the same scheme, each slot 1 + the index into `keys` of the
