@@ -98,12 +98,23 @@ std::vector<ReadCase> ReadCases() {
   };
 }
 
+// Small files are searched section by section and large ones through a hash
+// index: each case is read as it stands and, where appending keeps its
+// meaning, with 100 more sections after it. Each is read twice, as the
+// second read starts from the section the first one found.
 TEST(ProfileRead, FollowsTheReadRules) {
   TempDir dir;
+  std::string padding;
+  for (int i = 0; i < 100; ++i) padding += "[pad " + std::to_string(i) + "]\nk=pad\n";
   for (const ReadCase& c : ReadCases()) {
-    SCOPED_TRACE(c.name);
-    const std::string path = dir.Write("case.cfg", c.file);
-    EXPECT_EQ(Read(path, c.section, c.key), c.expected);
+    const bool appendable = !c.file.empty() && c.file.back() == '\n' && c.file[0] != '\xFF' && c.file[0] != '\xFE';
+    for (const bool padded : {false, true}) {
+      if (padded && !appendable) continue;
+      SCOPED_TRACE(std::string(c.name) + (padded ? " (100 more sections)" : ""));
+      const std::string path = dir.Write("case.cfg", padded ? c.file + padding : c.file);
+      EXPECT_EQ(Read(path, c.section, c.key), c.expected);
+      EXPECT_EQ(Read(path, c.section, c.key), c.expected);
+    }
   }
 }
 
