@@ -63,16 +63,17 @@ bool FindInNames(const char* names, std::size_t size, const std::string& name, s
 // Finds the entry of `folder` whose name equals `name` without regard to case
 // (see FindInNames). Read straight from the descriptor: the C library's
 // directory stream would ask for the folder's status first, which this needs
-// not. `opened` tells whether the folder could be opened at all. While a memo
+// not. `openError` is 0 when the folder could be opened, else the errno of
+// the failed open. While a memo
 // is open, a folder listed whole is kept and not listed again.
-bool FindNoCase(const std::string& folder, const std::string& name, std::string* found, int* error, bool* opened) {
+bool FindNoCase(const std::string& folder, const std::string& name, std::string* found, int* error, int* openError) {
+  *openError = 0;
   if (const std::string* kept = KeptFolderNames(folder)) {
-    *opened = true;
     return FindInNames(kept->data(), kept->size(), name, found);
   }
   const int fd = Sys().open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  *opened = fd >= 0;
   if (fd < 0) {
+    *openError = errno;
     NoteError(errno, error);
     return false;
   }
@@ -151,6 +152,8 @@ std::string ResolveMissingPathCase(const std::string& path, bool* found, int* er
   // A folder of the path listed before in this memo exists, and its listing
   // answers for the next component: no folder is tested or listed again.
   std::size_t kept = KeptComponents(path, ends);
+  // The deepest prefix that may exist as spelled, in components.
+  std::size_t deepest = n - 1;
   if (kept == 0 && n >= 2) {
     // The usual case first: the folder exists as spelled and only the last
     // name differs. Listing the folder is then the test of the folder too.
@@ -158,17 +161,20 @@ std::string ResolveMissingPathCase(const std::string& path, bool* found, int* er
     if (!last.empty() && last != "." && last != "..") {
       const std::string folder = path.substr(0, ends[n - 2] + 1);
       std::string name;
-      bool opened = false;
-      const bool match = FindNoCase(folder, last, &name, error, &opened);
-      if (opened) {
+      int openError = 0;
+      const bool match = FindNoCase(folder, last, &name, error, &openError);
+      if (openError == 0) {
         if (found != nullptr) *found = match;
         return match ? folder + name : path;
       }
+      // "No such file": the folder itself is missing as spelled, so the
+      // search for the deepest existing prefix need not test it again.
+      if (openError == ENOENT) deepest = n - 2;
     }
   }
 
   // Components kept as spelled: those of the deepest existing prefix.
-  for (std::size_t i = kept == 0 ? ends.size() - 1 : 0; i > 0; --i) {
+  for (std::size_t i = kept == 0 ? deepest : 0; i > 0; --i) {
     if (Exists(path.substr(0, ends[i - 1]), error)) {
       kept = i;
       break;
@@ -186,8 +192,8 @@ std::string ResolveMissingPathCase(const std::string& path, bool* found, int* er
     // The first component after the kept ones is known to be missing as spelled.
     if (matching && !part.empty() && part != "." && part != ".." && (i == kept || !Exists(candidate, error))) {
       std::string name;
-      bool opened = false;
-      if (FindNoCase(folder, part, &name, error, &opened)) {
+      int openError = 0;
+      if (FindNoCase(folder, part, &name, error, &openError)) {
         candidate = resolved + name;
       } else {
         matching = false;

@@ -19,7 +19,10 @@ ListState Enabled(Items items, std::string selected) { return ListState{std::mov
 const ListState kEmptyEnabled{{}, "<none>", true};
 const ListState kEmptyDisabled{{}, "<none>", false};
 
-constexpr int kSlowAircraft = 600;
+// Enough aircraft that a scan of them outlasts the few milliseconds in which
+// one round of event processing can take the scan's status call and its
+// list fills together: the tests below close the dialog while it runs.
+constexpr int kSlowAircraft = 3000;
 
 class SelectDlgTest : public ::testing::Test {
  protected:
