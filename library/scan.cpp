@@ -218,6 +218,8 @@ void CAircraftLibrary::ScanFolders(ScanState& scan, HANDLE search, WIN32_FIND_DA
     // file is the test for it, which spares a separate look-up (and the
     // attribute word it would build) for every folder.
     try {
+      // Room for the entries of a usual aircraft folder, taken at once.
+      folder.packed.reserve(2048);
       ReadAircraftCfg(state, data);
     } catch (const std::bad_alloc&) {
       folder.unstaged = true;  // read again straight into the table

@@ -168,7 +168,7 @@ int _access(const char* path, int mode) {
     // (without testing it again); one that could not be checked (EIO,
     // EACCES...) fails with that errno.
     struct stat st;
-    std::string resolved = path;
+    std::string resolved;  // set only when the path was found in another case
     if (Sys().lstat(path, &st) != 0) {
       if (!IsNoSuchFileError(errno)) return -1;
       int error = 0;
@@ -183,7 +183,7 @@ int _access(const char* path, int mode) {
     int how = 0;
     if (mode & 2) how |= W_OK;
     if (mode & 4) how |= R_OK;
-    if (how != 0 && Sys().access(resolved.c_str(), how) != 0) return -1;
+    if (how != 0 && Sys().access(resolved.empty() ? path : resolved.c_str(), how) != 0) return -1;
     return 0;
   } catch (const std::bad_alloc&) {
     errno = ENOMEM;

@@ -135,6 +135,7 @@ std::string ResolveMissingPathCase(const std::string& path, bool* found, int* er
 
   // The components and where each ends in `path`.
   std::vector<std::size_t> ends;
+  ends.reserve(16);
   const std::size_t first = path[0] == '/' ? 1 : 0;
   for (std::size_t start = first;;) {
     std::size_t end = path.find('/', start);
