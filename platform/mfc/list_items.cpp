@@ -30,8 +30,9 @@ std::string_view View(QByteArrayView bytes) {
 }  // namespace
 
 QByteArrayView ListItems::BytesOf(int id) const {
-  const Item& item = m_items[static_cast<std::size_t>(id)];
-  return QByteArrayView(m_bytes.data() + item.bytes, static_cast<qsizetype>(item.bytesSize));
+  const std::size_t begin = m_bytesStarts[static_cast<std::size_t>(id)];
+  const std::size_t end = m_bytesStarts[static_cast<std::size_t>(id) + 1];
+  return QByteArrayView(m_bytes.data() + begin, static_cast<qsizetype>(end - begin));
 }
 
 int ListItems::IdAt(int index) const {
@@ -122,6 +123,11 @@ int ListItems::Find(int startAfter, QByteArrayView bytes) {
 int ListItems::PlaceFor(QByteArrayView bytes) {
   if (m_count == INT_MAX) return -1;  // item numbers and positions are ints
   LookUpKey(bytes);
+  constexpr std::size_t kMaxStore = UINT32_MAX;
+  if (static_cast<std::size_t>(bytes.size()) > kMaxStore - m_bytes.size() ||
+      m_lookupKey.size() > kMaxStore - m_keys.size()) {
+    return -1;
+  }
   if (!m_sorted) return m_count;
   if (m_lookupInsertAt < 0 || m_lookupChange != m_changes) {
     m_lookupInsertAt = Bound(m_lookupKey, true);
@@ -134,10 +140,11 @@ int ListItems::Add(QByteArrayView bytes) {
   const int index = PlaceFor(bytes);
   if (index < 0) return -1;
   const std::string_view key = m_lookupKey;
-  const int id = static_cast<int>(m_items.size());
-  m_items.push_back(Item{m_bytes.size(), static_cast<std::size_t>(bytes.size()), m_keys.size(), key.size()});
+  const int id = m_count;
   m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
   m_keys.insert(m_keys.end(), key.begin(), key.end());
+  m_bytesStarts.push_back(static_cast<std::uint32_t>(m_bytes.size()));  // PlaceFor kept both in range
+  m_keyStarts.push_back(static_cast<std::uint32_t>(m_keys.size()));
   if (m_sorted) {
     InsertAt(index, id);
   } else {
@@ -151,9 +158,10 @@ int ListItems::Add(QByteArrayView bytes) {
 void ListItems::Clear() {
   // The stores keep their room for the next fill; nothing is dropped item by
   // item.
-  m_items.clear();
   m_bytes.clear();
   m_keys.clear();
+  m_bytesStarts.resize(1);
+  m_keyStarts.resize(1);
   m_order.clear();
   m_keyHashes.clear();
   m_count = 0;

@@ -50,17 +50,10 @@ class ListItems {
   int IndexOfId(int id) const;  // -1 for an unknown number
 
  private:
-  struct Item {
-    std::size_t bytes;  // offset into m_bytes
-    std::size_t bytesSize;
-    std::size_t key;  // offset into m_keys
-    std::size_t keySize;
-  };
-
   QByteArrayView BytesOf(int id) const;
   std::string_view KeyOf(int id) const {
-    const Item& item = m_items[static_cast<std::size_t>(id)];
-    return std::string_view(m_keys.data() + item.key, item.keySize);
+    const std::size_t begin = m_keyStarts[static_cast<std::size_t>(id)];
+    return std::string_view(m_keys.data() + begin, m_keyStarts[static_cast<std::size_t>(id) + 1] - begin);
   }
   // List position of the first item whose key is greater than `key`
   // (upper), or not smaller than `key` (lower).
@@ -72,9 +65,15 @@ class ListItems {
 
   bool m_sorted;
   int m_count = 0;
-  std::vector<Item> m_items;              // in the order added
-  std::vector<char> m_bytes;              // every item's bytes, one after another
-  std::vector<char> m_keys;               // every item's key (AppendCaseKey), one after another
+  // Every item's bytes, and its key (AppendCaseKey), one after another in
+  // the order added; item n's run starts at its start offset and ends where
+  // item n + 1's starts (the last offset is the end of the store). Offsets
+  // are 32 bits, so a search touches little memory; Add refuses a text that
+  // would take a store past them.
+  std::vector<char> m_bytes;
+  std::vector<char> m_keys;
+  std::vector<std::uint32_t> m_bytesStarts{0};
+  std::vector<std::uint32_t> m_keyStarts{0};
   std::vector<std::vector<int>> m_order;  // list order of a sorted list, in blocks
   // Hashes of the keys of an unsorted list: "not in the list" at once.
   std::unordered_set<std::uint64_t> m_keyHashes;
