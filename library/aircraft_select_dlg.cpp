@@ -23,9 +23,10 @@ bool ReadSelectedText(const CComboBox* list, char (&buffer)[kListTextSize]) {
   return list->GetLBText(index, buffer) != CB_ERR;
 }
 
-// Longest time one slice of the manufacturer fill keeps the dialog's thread,
-// and how many entries it adds between two looks at the clock.
-constexpr std::chrono::milliseconds kSliceBudget{8};
+// Longest time one slice of the manufacturer fill keeps the dialog's thread
+// (a quarter of a frame: on a busy machine the dialog still answers within
+// one), and how many entries it adds between two looks at the clock.
+constexpr std::chrono::milliseconds kSliceBudget{4};
 constexpr int kSliceCheckEvery = 32;
 
 // The walks over the table read the manufacturer of one 1330-byte entry
