@@ -187,12 +187,11 @@ int CComboBox::AddString(const char* text) {
 int CComboBox::FindStringExact(int startAfter, const char* text) const {
   if (text == nullptr) return CB_ERR;
   const QByteArrayView bytes(text);
-  int index = startAfter;  // in: where to start after; out: the answer
-  const bool ran = RunOnUiThread([&](QWidget* widget) {
-    auto* combo = ComboOf(widget);
-    index = combo != nullptr ? combo->FindExact(index, bytes) : CB_ERR;
+  int index = CB_ERR;
+  RunOnUiThread([&](QWidget* widget) {
+    if (auto* combo = ComboOf(widget)) index = combo->FindExact(startAfter, bytes);
   });
-  return ran ? index : CB_ERR;
+  return index;
 }
 
 void CComboBox::ResetContent() {
