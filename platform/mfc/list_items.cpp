@@ -23,6 +23,17 @@ std::uint64_t KeyHash(std::string_view key) {
   return hash;
 }
 
+// The first eight bytes of a key as one number, the first byte highest, a
+// shorter key filled with zeros. Two keys whose numbers differ compare as
+// their numbers do; only keys with equal numbers need their bytes compared.
+std::uint64_t KeyPrefix(std::string_view key) {
+  std::uint64_t prefix = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    prefix = (prefix << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+  }
+  return prefix;
+}
+
 std::string_view View(QByteArrayView bytes) {
   return std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size()));
 }
@@ -55,7 +66,10 @@ int ListItems::IndexOfId(int id) const {
 }
 
 int ListItems::Bound(std::string_view key, bool upper) const {
+  const std::uint64_t prefix = KeyPrefix(key);
   const auto before = [&](int id) {
+    const std::uint64_t otherPrefix = m_keyPrefixes[static_cast<std::size_t>(id)];
+    if (otherPrefix != prefix) return otherPrefix < prefix;
     const std::string_view other = KeyOf(id);
     return upper ? !(key < other) : other < key;  // the item stays before the bound
   };
@@ -146,6 +160,7 @@ int ListItems::Add(QByteArrayView bytes) {
   m_bytesStarts.push_back(static_cast<std::uint32_t>(m_bytes.size()));  // PlaceFor kept both in range
   m_keyStarts.push_back(static_cast<std::uint32_t>(m_keys.size()));
   if (m_sorted) {
+    m_keyPrefixes.push_back(KeyPrefix(key));
     InsertAt(index, id);
   } else {
     m_keyHashes.insert(KeyHash(key));
@@ -163,6 +178,7 @@ void ListItems::Clear() {
   m_bytesStarts.resize(1);
   m_keyStarts.resize(1);
   m_order.clear();
+  m_keyPrefixes.clear();
   m_keyHashes.clear();
   m_count = 0;
   ++m_changes;

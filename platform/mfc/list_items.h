@@ -75,6 +75,9 @@ class ListItems {
   std::vector<std::uint32_t> m_bytesStarts{0};
   std::vector<std::uint32_t> m_keyStarts{0};
   std::vector<std::vector<int>> m_order;  // list order of a sorted list, in blocks
+  // The first bytes of each key of a sorted list (by item number), which
+  // decide most comparisons of a search without the key itself.
+  std::vector<std::uint64_t> m_keyPrefixes;
   // Hashes of the keys of an unsorted list: "not in the list" at once.
   std::unordered_set<std::uint64_t> m_keyHashes;
 
