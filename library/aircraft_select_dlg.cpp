@@ -23,10 +23,24 @@ bool ReadSelectedText(const CComboBox* list, char (&buffer)[kListTextSize]) {
   return list->GetLBText(index, buffer) != CB_ERR;
 }
 
-// Longest time one slice of the manufacturer fill keeps the dialog's thread,
-// and how many entries it adds between two looks at the clock.
-constexpr std::chrono::milliseconds kSliceBudget{8};
+// Longest time one slice of the manufacturer fill keeps the dialog's thread
+// (a quarter of a frame: on a busy machine the dialog still answers within
+// one), and how many entries it adds between two looks at the clock.
+constexpr std::chrono::milliseconds kSliceBudget{4};
 constexpr int kSliceCheckEvery = 32;
+
+// The walks over the table read the manufacturer of one 1330-byte entry
+// after another, entries the scan thread has just written: each read would
+// wait for memory on its own. Asking for the entry this many steps ahead
+// lets those waits overlap. (Asking reads nothing; an entry past the count
+// is still inside the table.)
+constexpr int kPrefetchAhead = 32;
+
+void PrefetchEntry([[maybe_unused]] const CAircraftLibrary* library, [[maybe_unused]] int i) {
+#if defined(__GNUC__)
+  if (i + kPrefetchAhead < kMaxAircraft) __builtin_prefetch(library->GetEntry(i + kPrefetchAhead)->manufacturer);
+#endif
+}
 
 // Adds `text` to `list` unless the list already holds it (whole text, case
 // ignored by the list's own rules).
@@ -148,6 +162,7 @@ int CAircraftSelectDlg::FillManufacturersNow(int from) {
   manufacturers->SetRedraw(FALSE);
   int next = -1;
   for (int i = from; i < m_pLibrary->GetCount(); ++i) {
+    PrefetchEntry(m_pLibrary, i);
     AddUnique(manufacturers, m_pLibrary->GetEntry(i)->manufacturer);
     if ((i - from) % kSliceCheckEvery == kSliceCheckEvery - 1 &&
         std::chrono::steady_clock::now() - start >= kSliceBudget) {
@@ -181,6 +196,7 @@ void CAircraftSelectDlg::FillModelsNow() {
   if (haveManufacturer) {
     models->SetRedraw(FALSE);
     for (int i = 0; i < m_pLibrary->GetCount(); ++i) {
+      PrefetchEntry(m_pLibrary, i);
       const AircraftEntry* entry = m_pLibrary->GetEntry(i);
       if (EntryMatches(*entry, manufacturer)) AddUnique(models, entry->type);
     }
@@ -201,6 +217,7 @@ void CAircraftSelectDlg::FillVariationsNow() {
   if (haveModel && haveManufacturer) {
     variations->SetRedraw(FALSE);
     for (int i = 0; i < m_pLibrary->GetCount(); ++i) {
+      PrefetchEntry(m_pLibrary, i);
       const AircraftEntry* entry = m_pLibrary->GetEntry(i);
       if (EntryMatches(*entry, manufacturer, model)) {
         AddUnique(variations, entry->variation);

@@ -1,17 +1,19 @@
 // Times the dialog's background scan against the scan alone, and measures how
 // long the dialog's thread is kept from its event loop meanwhile.
 //
-//   dialog_bench [sim-folder] [runs]
+//   dialog_bench [--distinct-only] [sim-folder] [runs]
 //
 // Two libraries: the realistic synthetic library of the scan benchmark (generated into
 // sim-folder unless it is there; few manufacturers), and one whose every
 // variation has a manufacturer of its own (10000 distinct list items, the
-// worst case for the manufacturer fill).
+// worst case for the manufacturer fill). --distinct-only times the second
+// alone (for profiling the fill).
 //
 // For each: "scan alone" is Scan on a fresh thread, as the dialog runs it;
 // "lists filled" is from the StartScan call until the scan thread has filled
-// all three lists. The stall is the longest gap between two ticks of a 1 ms
-// timer on the dialog's thread while the scan runs, less the 1 ms period.
+// all three lists; the two alternate run by run (9 runs unless given). The
+// stall is the longest gap between two ticks of a 1 ms timer on the dialog's
+// thread while the scan runs, less the 1 ms period.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -21,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -157,16 +160,16 @@ Figures Measure(const std::string& sim, int runs) {
   library.SetVersion(kSimFs2004);
   library.Scan(sim.c_str());  // warm the page cache and the code
 
-  for (int r = 0; r < runs; ++r) {
-    const auto t0 = Clock::now();
-    std::thread([&] { library.Scan(sim.c_str()); }).join();
-    f.scanAlone.push_back(Millis(Clock::now() - t0));
-  }
-
   BenchDialog dlg(&library);
   QTimer::singleShot(0, [&] {
-    for (int r = 0; r < runs; ++r)
+    // Interleaved run by run, so that a change in the machine's load falls
+    // on both figures alike.
+    for (int r = 0; r < runs; ++r) {
+      const auto t0 = Clock::now();
+      std::thread([&] { library.Scan(sim.c_str()); }).join();
+      f.scanAlone.push_back(Millis(Clock::now() - t0));
       f.listsFilled.push_back(TimeDialogScan(dlg, sim.c_str(), &f.worstStall, &f.startScanCall));
+    }
     f.entries = library.GetCount();
     f.full = library.IsFull();
     f.manufacturers = dlg.m_manufacturer.GetCount();
@@ -198,17 +201,20 @@ std::string TempFolder(const char* name) {
 
 int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  const std::string sim = argc > 1 ? argv[1] : TempFolder("gaugefit-scan-bench-realistic");
-  const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+  int arg = 1;
+  const bool distinctOnly = argc > arg && std::strcmp(argv[arg], "--distinct-only") == 0;
+  if (distinctOnly) ++arg;
+  const std::string sim = argc > arg ? argv[arg] : TempFolder("gaugefit-scan-bench-realistic");
+  const int runs = argc > arg + 1 ? std::atoi(argv[arg + 1]) : 9;
   if (runs < 1) {
-    std::fprintf(stderr, "usage: dialog_bench [sim-folder] [runs>=1]\n");
+    std::fprintf(stderr, "usage: dialog_bench [--distinct-only] [sim-folder] [runs>=1]\n");
     return 2;
   }
   QApplication app(argc, argv);
   RegisterTemplate();
 
   std::string error;
-  if (!EnsureLibrary(sim, LibraryShape{}, &error)) {
+  if (!distinctOnly && !EnsureLibrary(sim, LibraryShape{}, &error)) {
     std::fprintf(stderr, "dialog_bench: %s\n", error.c_str());
     return 1;
   }
@@ -218,8 +224,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::printf("synthetic library: %s\ndistinct-manufacturer library: %s\n", sim.c_str(), distinct.c_str());
-  Print("synthetic library", Measure(sim, runs), runs);
+  if (!distinctOnly) std::printf("synthetic library: %s\n", sim.c_str());
+  std::printf("distinct-manufacturer library: %s\n", distinct.c_str());
+  if (!distinctOnly) Print("synthetic library", Measure(sim, runs), runs);
   Print("distinct manufacturers", Measure(distinct, runs), runs);
   return 0;
 }

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QVariant>
 
-#include <algorithm>
+#include <cstddef>
 
 #include "platform/mfc/text_codec.h"
 
@@ -30,23 +30,17 @@ QString ShownText(const QWidget* widget) {
 
 }  // namespace
 
-namespace {
-
-// Most blocks of the list order hold between half of this and this many items.
-constexpr std::size_t kBlockSize = 512;
-
-}  // namespace
-
 // The view's window on the list: row i shows the item at list position i.
 class ByteComboBox::Model : public QAbstractListModel {
  public:
   explicit Model(ByteComboBox* list) : QAbstractListModel(list), m_list(list) {}
 
-  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : m_list->m_count; }
+  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : m_list->ItemCount(); }
   QVariant data(const QModelIndex& index, int role) const override {
-    if (!index.isValid() || index.row() >= m_list->m_count) return QVariant();
+    if (!index.isValid() || index.row() >= m_list->ItemCount()) return QVariant();
     if (role != Qt::DisplayRole && role != Qt::EditRole) return QVariant();
-    return m_list->m_items[static_cast<std::size_t>(m_list->IdAt(index.row()))].shown;
+    const QByteArrayView bytes = m_list->BytesAt(index.row());
+    return DecodeForDisplay(bytes.data(), static_cast<std::size_t>(bytes.size()));
   }
 
   using QAbstractListModel::beginInsertRows;
@@ -59,7 +53,7 @@ class ByteComboBox::Model : public QAbstractListModel {
 };
 
 ByteComboBox::ByteComboBox(bool sorted, QWidget* parent)
-    : QComboBox(parent), m_sorted(sorted), m_model(new Model(this)) {
+    : QComboBox(parent), m_items(sorted), m_model(new Model(this)) {
   setEditable(false);
   setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   setModel(m_model);
@@ -67,63 +61,15 @@ ByteComboBox::ByteComboBox(bool sorted, QWidget* parent)
 
 ByteComboBox::~ByteComboBox() = default;
 
-int ByteComboBox::IdAt(int index) const {
-  for (const std::vector<int>& block : m_order) {
-    const int size = static_cast<int>(block.size());
-    if (index < size) return block[static_cast<std::size_t>(index)];
-    index -= size;
-  }
-  return -1;  // never reached for 0 <= index < m_count
-}
-
-int ByteComboBox::Bound(const QString& key, bool upper) const {
-  const auto before = [&](int id) {
-    const QString& other = m_items[static_cast<std::size_t>(id)].key;
-    return upper ? !(key < other) : other < key;  // the item stays before the bound
-  };
-  // The first block whose last item is not before the bound holds it; no
-  // block is empty.
-  const auto block =
-      std::partition_point(m_order.begin(), m_order.end(), [&](const std::vector<int>& b) { return before(b.back()); });
-  int index = 0;
-  for (auto b = m_order.begin(); b != block; ++b) index += static_cast<int>(b->size());
-  if (block == m_order.end()) return index;
-  return index + static_cast<int>(std::partition_point(block->begin(), block->end(), before) - block->begin());
-}
-
-void ByteComboBox::InsertAt(int index, int id) {
-  if (m_order.empty()) m_order.emplace_back();
-  std::size_t b = 0;
-  while (b + 1 < m_order.size() && index > static_cast<int>(m_order[b].size())) {
-    index -= static_cast<int>(m_order[b].size());
-    ++b;
-  }
-  std::vector<int>& block = m_order[b];
-  block.insert(block.begin() + index, id);
-  if (block.size() > kBlockSize) {
-    std::vector<int> tail(block.begin() + static_cast<std::ptrdiff_t>(kBlockSize / 2), block.end());
-    block.resize(kBlockSize / 2);
-    m_order.insert(m_order.begin() + static_cast<std::ptrdiff_t>(b + 1), std::move(tail));
-  }
-  ++m_count;
-}
-
-int ByteComboBox::AddBytes(const QByteArray& bytes) {
-  // A fill looks each text up before it adds it: the key found then is reused.
-  QString shown = DecodeForDisplay(bytes);
-  QString key = bytes == m_lastFoundBytes ? m_lastFoundKey : shown.toCaseFolded();
-  Item item{bytes, std::move(key), std::move(shown)};
-  const int index = m_sorted ? Bound(item.key, true) : m_count;
-  const int id = static_cast<int>(m_items.size());
-  m_keys.insert(item.key);
-  m_items.push_back(std::move(item));
-  if (m_batching) {
-    InsertAt(index, id);  // the view hears of it when the batch ends
-    return index;
-  }
+int ByteComboBox::AddBytes(QByteArrayView bytes) {
+  if (m_batching) return m_items.Add(bytes);  // the view hears of it when the batch ends
   const int selectedBefore = currentIndex();
+  // The view hears of the new row before it is added, at the place the add
+  // then takes.
+  const int index = m_items.PlaceFor(bytes);
+  if (index < 0) return -1;
   m_model->beginInsertRows(QModelIndex(), index, index);
-  InsertAt(index, id);
+  m_items.Add(bytes);
   m_model->endInsertRows();
   // Qt selects the first item put into an empty list; an added item never
   // changes the selection.
@@ -131,35 +77,12 @@ int ByteComboBox::AddBytes(const QByteArray& bytes) {
   return index;
 }
 
-int ByteComboBox::FindExact(int startAfter, const QByteArray& bytes) const {
-  const int count = m_count;
-  if (count == 0) return -1;
-  const QString key = CaseKey(bytes);
-  m_lastFoundBytes = bytes;
-  m_lastFoundKey = key;
-  if (!m_keys.contains(key)) return -1;
-  const int start = (startAfter < 0 || startAfter >= count - 1) ? 0 : startAfter + 1;
-  if (m_sorted) {
-    // Equal keys stand together: [first, last).
-    const int first = Bound(key, false);
-    const int last = Bound(key, true);
-    if (first == last) return -1;
-    return (start > first && start < last) ? start : first;
-  }
-  for (int step = 0; step < count; ++step) {
-    const int i = (start + step) % count;
-    if (m_items[static_cast<std::size_t>(IdAt(i))].key == key) return i;
-  }
-  return -1;
-}
+int ByteComboBox::FindExact(int startAfter, QByteArrayView bytes) { return m_items.Find(startAfter, bytes); }
 
 void ByteComboBox::Reset() {
   // One change for the view, however many items go.
   if (!m_batching) m_model->beginResetModel();
-  m_items.clear();
-  m_order.clear();
-  m_count = 0;
-  m_keys.clear();
+  m_items.Clear();
   m_batchSelectedId = -1;
   if (!m_batching) {
     m_model->endResetModel();
@@ -180,7 +103,7 @@ void ByteComboBox::Select(int index) {
 void ByteComboBox::BeginBatch() {
   if (m_batching) return;
   const int selected = currentIndex();
-  m_batchSelectedId = selected >= 0 && selected < m_count ? IdAt(selected) : -1;
+  m_batchSelectedId = selected >= 0 && selected < ItemCount() ? m_items.IdAt(selected) : -1;
   m_model->beginResetModel();
   m_batching = true;
 }
@@ -191,13 +114,7 @@ void ByteComboBox::EndBatch() {
   m_model->endResetModel();
   // A reset leaves the first item selected; the item selected before the
   // batch (or none) is selected again.
-  int index = -1;
-  if (m_batchSelectedId >= 0) {
-    const QString& key = m_items[static_cast<std::size_t>(m_batchSelectedId)].key;
-    for (int i = m_sorted ? Bound(key, false) : 0; i < m_count && index < 0; ++i) {
-      if (IdAt(i) == m_batchSelectedId) index = i;
-    }
-  }
+  const int index = m_items.IndexOfId(m_batchSelectedId);
   if (currentIndex() != index) setCurrentIndex(index);
   m_batchSelectedId = -1;
 }

@@ -5,38 +5,38 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QComboBox>
 #include <QRadioButton>
-#include <QSet>
 #include <QString>
 
-#include <vector>
+#include "platform/mfc/list_items.h"
 
 class QWidget;
 
 namespace mfc {
 
 // A drop-down list whose items are 8-bit texts. Each item keeps the bytes it
-// was added with; the list shows them decoded. A sorted list puts each new
-// item after the items whose case-folded text is smaller or equal (ordinal
-// order of the folded text). A hash of the folded texts answers "not in the
-// list" at once and the sorted order finds an item by binary search, so
-// FindExact stays fast on long lists.
+// was added with; the list shows them decoded, each text decoded when the
+// view asks for it. A sorted list puts each new item after the items whose
+// case-folded text is smaller or equal (ordinal order of the folded text);
+// the items and their order are kept in a ListItems, so adding and finding
+// stay fast on long lists.
 //
-// The items live here, not in a Qt item model: the list shows them through a
-// thin model over this order. The order is kept in blocks of at most a few
-// hundred item numbers, so an insert moves a few hundred bytes however long
-// the list is. Between BeginBatch and EndBatch the view is told of the adds
-// once, at the end, instead of once per item; emptying a list tells it once.
+// The items live there, not in a Qt item model: the list shows them through
+// a thin model over that order. Between BeginBatch and EndBatch the view is
+// told of the adds once, at the end, instead of once per item; emptying a
+// list tells it once.
 class ByteComboBox : public QComboBox {
  public:
   ByteComboBox(bool sorted, QWidget* parent);
   ~ByteComboBox() override;
 
-  int AddBytes(const QByteArray& bytes);  // index of the new item
-  int FindExact(int startAfter, const QByteArray& bytes) const;
-  int ItemCount() const { return m_count; }
-  const QByteArray& BytesAt(int index) const { return m_items[static_cast<std::size_t>(IdAt(index))].bytes; }
+  int AddBytes(QByteArrayView bytes);  // index of the new item, or -1
+  int FindExact(int startAfter, QByteArrayView bytes);
+  int ItemCount() const { return m_items.Count(); }
+  // Valid until the next add or Reset.
+  QByteArrayView BytesAt(int index) const { return m_items.BytesAt(index); }
   void Reset();
 
   // The selected index, or -1; and selecting an index (-1: none). Both end
@@ -52,30 +52,9 @@ class ByteComboBox : public QComboBox {
   class Model;
 
  private:
-  struct Item {
-    QByteArray bytes;
-    QString key;
-    QString shown;
-  };
-  // Item number (into m_items) at list position `index`.
-  int IdAt(int index) const;
-  // List position of the first item whose key is greater than `key` (upper),
-  // or not smaller than `key` (lower).
-  int Bound(const QString& key, bool upper) const;
-  // Puts item number `id` at list position `index`.
-  void InsertAt(int index, int id);
-
-  std::vector<Item> m_items;              // in the order added
-  std::vector<std::vector<int>> m_order;  // list order, in blocks
-  int m_count = 0;
-  QSet<QString> m_keys;  // case-folded texts of the items
-  bool m_sorted;
+  ListItems m_items;
   Model* m_model;
   bool m_batching = false;
-  // The text FindExact looked up last and its key (mutable: a look-up
-  // remembers it for the add that usually follows).
-  mutable QByteArray m_lastFoundBytes;
-  mutable QString m_lastFoundKey;
   int m_batchSelectedId = -1;  // the item selected when the batch began
 };
 

@@ -61,4 +61,33 @@ QString DecodeForDisplay(const char* bytes, std::size_t size) {
 
 QString CaseKey(const QByteArray& bytes) { return DecodeForDisplay(bytes).toCaseFolded(); }
 
+void AppendCaseKey(const char* bytes, std::size_t size, std::string* key) {
+  const std::size_t start = key->size();
+  key->resize(start + size);
+  char* out = key->data() + start;
+  for (std::size_t i = 0; i < size; ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c >= 0x80) {
+      // Beyond ASCII: the decoding and the folding of the general rule.
+      key->resize(start);
+      const QString folded = CaseKey(QByteArray::fromRawData(bytes, static_cast<qsizetype>(size)));
+      for (const QChar unit : folded) {
+        const char16_t u = unit.unicode();
+        if (u < 0x80) {
+          key->push_back(static_cast<char>(u));
+        } else if (u < 0x800) {
+          key->push_back(static_cast<char>(0xC0 | (u >> 6)));
+          key->push_back(static_cast<char>(0x80 | (u & 0x3F)));
+        } else {
+          key->push_back(static_cast<char>(0xE0 | (u >> 12)));
+          key->push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+          key->push_back(static_cast<char>(0x80 | (u & 0x3F)));
+        }
+      }
+      return;
+    }
+    out[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+  }
+}
+
 }  // namespace mfc

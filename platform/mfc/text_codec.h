@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <string>
 
 namespace mfc {
 
@@ -28,5 +29,14 @@ inline QString DecodeForDisplay(const QByteArray& bytes) {
 // The key under which texts compare without regard to case: the decoded
 // text, case-folded (letters beyond ASCII included).
 QString CaseKey(const QByteArray& bytes);
+
+// Appends to `key` the code units of CaseKey(bytes), each written as UTF-8
+// writes a value of its size (one byte below 0x80, two below 0x800, else
+// three). The bytes of two keys compare (as unsigned bytes, then by length)
+// exactly as the two case-folded texts compare by their code units, and are
+// equal exactly when the texts are. A text of ASCII bytes alone (the usual
+// case) is folded here directly: A-Z to a-z, every other byte as it is,
+// which is what decoding and case folding give for it.
+void AppendCaseKey(const char* bytes, std::size_t size, std::string* key);
 
 }  // namespace mfc

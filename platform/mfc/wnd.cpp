@@ -26,13 +26,19 @@ CWnd::~CWnd() {
 }
 
 bool CWnd::RunOnUiThread(const std::function<void(QWidget*)>& op) const {
-  bool ran = false;
-  mfc::RunOnUiThreadAndWait([&] {
-    if (m_widget == nullptr) return;
-    op(m_widget);
-    ran = true;
+  // The carried call holds one pointer, so std::function keeps it without
+  // allocating: a list fill makes thousands of these calls.
+  struct Call {
+    const CWnd* wnd;
+    const std::function<void(QWidget*)>* op;
+    bool ran;
+  } call{this, &op, false};
+  mfc::RunOnUiThreadAndWait([c = &call] {
+    if (c->wnd->m_widget == nullptr) return;
+    (*c->op)(c->wnd->m_widget);
+    c->ran = true;
   });
-  return ran;
+  return call.ran;
 }
 
 BOOL CWnd::EnableWindow(BOOL enable) {
@@ -149,7 +155,7 @@ int CComboBox::GetLBText(int index, char* buffer) const {
   RunOnUiThread([&](QWidget* widget) {
     auto* combo = ComboOf(widget);
     if (combo == nullptr || index < 0 || index >= combo->ItemCount()) return;
-    bytes = combo->BytesAt(index);
+    bytes = combo->BytesAt(index).toByteArray();
     found = true;
   });
   if (!found) return CB_ERR;
@@ -170,17 +176,17 @@ int CComboBox::GetLBTextLen(int index) const {
 
 int CComboBox::AddString(const char* text) {
   if (text == nullptr) return CB_ERR;
-  const QByteArray bytes(text);
+  const QByteArrayView bytes(text);
   int index = CB_ERR;
   RunOnUiThread([&](QWidget* widget) {
-    if (auto* combo = ComboOf(widget)) index = combo->AddBytes(bytes);
+    if (auto* combo = ComboOf(widget)) index = combo->AddBytes(bytes);  // -1 is CB_ERR
   });
   return index;
 }
 
 int CComboBox::FindStringExact(int startAfter, const char* text) const {
   if (text == nullptr) return CB_ERR;
-  const QByteArray bytes(text);
+  const QByteArrayView bytes(text);
   int index = CB_ERR;
   RunOnUiThread([&](QWidget* widget) {
     if (auto* combo = ComboOf(widget)) index = combo->FindExact(startAfter, bytes);
