@@ -1,5 +1,7 @@
 #include "library/aircraft_library.h"
 
+#include <cstring>
+
 #include "platform/text.h"
 
 // The table is one block of kMaxAircraft records, left unfilled: a scan
@@ -14,5 +16,12 @@ bool EntryMatches(const AircraftEntry& entry, const char* manufacturer, const ch
 }
 
 bool PanelFolderName(const char* panel, char* buffer, std::size_t size) {
-  return panel[0] == '\0' ? FormatFits(buffer, size, "%s", "panel") : FormatFits(buffer, size, "panel.%s", panel);
+  // Built by hand: the scan names a panel folder for every section it reads.
+  const std::size_t valueLength = std::strlen(panel);
+  const std::size_t length = valueLength == 0 ? 5 : 6 + valueLength;
+  if (length >= size) return false;
+  std::memcpy(buffer, "panel.", 6);
+  std::memcpy(buffer + 6, panel, valueLength);
+  buffer[length] = '\0';
+  return true;
 }
