@@ -332,6 +332,7 @@ FileResult ReplaceFileAtomically(const std::string& path, std::string_view data)
 
 FileResult CheckFileReplaceable(const char* path) {
   if (path == nullptr || *path == '\0') return Fail(EINVAL);
+  ForgetFolderListings();  // the file as it is now, for the write to come
   try {
     int error = 0;
     const std::string resolved = ResolvePathCase(path, &error);

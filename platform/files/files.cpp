@@ -13,6 +13,7 @@
 
 #include "platform/files/atomic_file.h"
 #include "platform/files/dos_attributes.h"
+#include "platform/files/folder_memo.h"
 #include "platform/files/path_case.h"
 #include "platform/files/sys_calls.h"
 #include "platform/text.h"
@@ -200,6 +201,8 @@ BOOL CopyFileA(const char* from, const char* to, BOOL failIfExists) {
     return FALSE;
   }
   FileResult r;
+  // A copy looks at the folders as they are now, not as a snapshot kept them.
+  ForgetFolderListings();
   try {
     const std::string source = ResolvePathCase(from);
     const std::string target = ResolvePathCase(to);

@@ -7,8 +7,9 @@
 // letter-case look-ups keep the names of the last few folders they listed
 // and answer from them instead of listing a folder again; a name missing from
 // a kept listing is missing without a further check. Memos nest. The names
-// are dropped when the outermost memo ends, and whenever this thread writes a
-// file through this layer, so that its own changes are seen.
+// are dropped when the outermost memo ends, and whenever this thread starts
+// a write or a copy through this layer: a write looks at its folder as it is
+// now, and the look-ups after it see what it changed.
 void BeginFolderListingMemo();
 void EndFolderListingMemo();
 void ForgetFolderListings();

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "platform/files/folder_memo.h"
 #include "platform/profile/profile_cache.h"
 #include "platform/profile/profile_edit.h"
 #include "platform/profile/profile_text.h"
@@ -127,6 +128,8 @@ FileResult WriteAll(const char* path, const ProfileWrite* writes, std::size_t co
   }
   if (count == 0) return FileResult{true, 0};
 
+  // A write looks at the folders as they are now, not as a snapshot kept them.
+  ForgetFolderListings();
   const ProfileLoad load = LoadProfile(path, true);
   if (load.doc == nullptr && load.error != ENOENT) return FileResult{false, load.error};
 

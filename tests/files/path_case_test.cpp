@@ -125,6 +125,20 @@ TEST(FolderMemo, ASnapshotListsAnAircraftFolderOnce) {
   }
 }
 
+// A write resolves the letter case of its file from the folder as it is now:
+// a file another program made after a snapshot listed the folder is written
+// into, not doubled by a second file in another case.
+TEST(FolderMemo, AWriteInASnapshotSeesFilesMadeSinceTheListing) {
+  TempDir dir;
+  dir.Write("B737/Aircraft.cfg", "[fltsim.0]\ntitle=Boeing\n");
+  ProfileSnapshotScope scope;
+  EXPECT_EQ(_access((dir / "B737/aircraft.cfg").c_str(), 0), 0);  // lists B737
+  dir.Write("B737/Notes.cfg", "[a]\nb=old\n");                    // another program's file
+  ASSERT_TRUE(WritePrivateProfileStringA("a", "b", "new", (dir / "B737/notes.cfg").c_str()));
+  EXPECT_EQ(ReadFileOrFail(dir / "B737/Notes.cfg"), "[a]\nb=new\n");
+  EXPECT_FALSE(FileExists(dir / "B737/notes.cfg"));
+}
+
 // A memo never hides what this thread wrote: a write drops the kept names.
 TEST(FolderMemo, AWriteInTheScopeIsSeenByLaterLookUps) {
   TempDir dir;
