@@ -64,8 +64,8 @@ bool FindInNames(const char* names, std::size_t size, const std::string& name, s
 // (see FindInNames). Read straight from the descriptor: the C library's
 // directory stream would ask for the folder's status first, which this needs
 // not. `openError` is 0 when the folder could be opened, else the errno of
-// the failed open. While a memo
-// is open, a folder listed whole is kept and not listed again.
+// the failed open. While a memo is open, a folder listed whole is kept and
+// not listed again.
 bool FindNoCase(const std::string& folder, const std::string& name, std::string* found, int* error, int* openError) {
   *openError = 0;
   if (const std::string* kept = KeptFolderNames(folder)) {
@@ -77,10 +77,9 @@ bool FindNoCase(const std::string& folder, const std::string& name, std::string*
     NoteError(errno, error);
     return false;
   }
-  std::string names;
+  std::string names;  // each terminated
   bool whole = true;  // every record read: the listing may be kept
   alignas(8) char buffer[16384];
-  bool any = false;
   for (;;) {
     const ssize_t n = Sys().getdents(fd, buffer, sizeof buffer);
     if (n < 0) {
@@ -91,15 +90,11 @@ bool FindNoCase(const std::string& folder, const std::string& name, std::string*
     for (ssize_t at = 0; at < n;) {
       const auto* e = reinterpret_cast<const struct linux_dirent64*>(buffer + at);
       at += e->d_reclen;
-      if (whole) names.append(e->d_name, std::strlen(e->d_name) + 1);
-      if (!EqualNoCase(e->d_name, name)) continue;
-      if (!any || name == e->d_name || (*found != name && std::strcmp(e->d_name, found->c_str()) < 0)) {
-        *found = e->d_name;
-      }
-      any = true;
+      names.append(e->d_name, std::strlen(e->d_name) + 1);
     }
   }
   Sys().close(fd);
+  const bool any = FindInNames(names.data(), names.size(), name, found);
   if (whole) KeepFolderNames(folder, std::move(names));
   return any;
 }
