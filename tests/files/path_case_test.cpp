@@ -1,6 +1,10 @@
 #include "platform/files/path_case.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <memory>
 #include <string>
@@ -66,6 +70,9 @@ TEST(ResolvePathCase, PrefersTheEntrySpelledAsAskedThenTheSmallestName) {
 TEST(ResolvePathCase, MissingPathVariantTellsWhetherItFoundTheEntry) {
   TempDir dir;
   dir.Write("Aircraft/B737/Panel/Panel.CFG", "x");
+  // A link to a folder is walked through; a dangling one leads nowhere.
+  ASSERT_EQ(::symlink("B737", (dir / "Aircraft/Alias").c_str()), 0);
+  ASSERT_EQ(::symlink("Nowhere", (dir / "Aircraft/Gone").c_str()), 0);
   struct Case {
     const char* asked;
     const char* resolved;
@@ -78,6 +85,8 @@ TEST(ResolvePathCase, MissingPathVariantTellsWhetherItFoundTheEntry) {
       {"aircraft/missing/panel.cfg", "Aircraft/missing/panel.cfg", false},
       {"Aircraft/B737/Panel/Panel.CFG/x", "Aircraft/B737/Panel/Panel.CFG/x", false},  // a file as a folder
       {"aircraft/b737/panel/panel.cfg/", "Aircraft/B737/Panel/Panel.CFG/", true},
+      {"aircraft/alias/panel/panel.cfg", "Aircraft/Alias/Panel/Panel.CFG", true},
+      {"aircraft/gone/panel.cfg", "Aircraft/Gone/panel.cfg", false},
   };
   // A folder memo, which answers from the listings it keeps, gives the same
   // answers, also with every case asked in one memo.
@@ -137,6 +146,72 @@ TEST(FolderMemo, AWriteInASnapshotSeesFilesMadeSinceTheListing) {
   ASSERT_TRUE(WritePrivateProfileStringA("a", "b", "new", (dir / "B737/notes.cfg").c_str()));
   EXPECT_EQ(ReadFileOrFail(dir / "B737/Notes.cfg"), "[a]\nb=new\n");
   EXPECT_FALSE(FileExists(dir / "B737/notes.cfg"));
+}
+
+// A listing cut short by a failed read is reported and never kept: the next
+// look-up in the same memo lists the folder again and finds the file.
+TEST(FolderMemo, AListingThatFailedIsNotKept) {
+  TempDir dir;
+  dir.Write("B737/Panel.CFG", "x");
+  const std::string asked = dir / "B737/panel.cfg";
+  MemoScope scope(true);
+  SysFaults sys;
+  sys.FailNth(SysCallKind::kGetdents, 1, EIO);
+  int error = 0;
+  bool found = true;
+  EXPECT_EQ(ResolveMissingPathCase(asked, &found, &error), asked);
+  EXPECT_TRUE(sys.Fired());
+  EXPECT_EQ(error, EIO);
+  EXPECT_FALSE(found);
+  sys.Reset();
+  EXPECT_EQ(ResolveMissingPathCase(asked, &found, &error), dir / "B737/Panel.CFG");
+  EXPECT_EQ(error, 0);
+  EXPECT_TRUE(found);
+  EXPECT_GT(sys.Count(SysCallKind::kGetdents), 0);
+}
+
+// A write inside a snapshot, with a listing of its folder kept, into a file
+// spelled in another case that is a link to the real file: whichever call of
+// the write fails, the real file is whole (old or new), the link stays a
+// link, and no second file appears under the spelling asked for.
+TEST(FolderMemo, AWriteInASnapshotFailingAnywhereLosesNothing) {
+  const std::string oldText = "[a]\nb=old\n";
+  const std::string newText = "[a]\nb=new\n";
+  for (int k = 0; k < static_cast<int>(SysCallKind::kCount); ++k) {
+    for (int nth = 1;; ++nth) {
+      SCOPED_TRACE(std::string(SysCallName(SysCallKind(k))) + " #" + std::to_string(nth));
+      TempDir dir;
+      dir.Write("B737/Aircraft.cfg", "[fltsim.0]\ntitle=Boeing\n");
+      dir.Write("B737/real.cfg", oldText);
+      ASSERT_EQ(::symlink("real.cfg", (dir / "B737/Notes.cfg").c_str()), 0);
+      BOOL written = FALSE;
+      bool fired = false;
+      {
+        ProfileSnapshotScope scope;
+        ASSERT_EQ(_access((dir / "B737/aircraft.cfg").c_str(), 0), 0);  // lists B737
+        SysFaults sys;
+        sys.FailNth(SysCallKind(k), nth, EIO);
+        written = WritePrivateProfileStringA("a", "b", "new", (dir / "B737/notes.cfg").c_str());
+        fired = sys.Fired();
+      }
+      const std::string now = ReadFileOrFail(dir / "B737/real.cfg");
+      // A failed flush of the folder after the rename leaves the new text in
+      // place and is still reported: the disk did not confirm it.
+      if (written) {
+        EXPECT_EQ(now, newText);
+      } else {
+        EXPECT_TRUE(now == oldText || (now == newText && k == static_cast<int>(SysCallKind::kFsyncFolder))) << now;
+      }
+      struct stat st;
+      ASSERT_EQ(::lstat((dir / "B737/Notes.cfg").c_str(), &st), 0);
+      EXPECT_TRUE(S_ISLNK(st.st_mode));
+      EXPECT_FALSE(FileExists(dir / "B737/notes.cfg"));
+      if (!fired) {
+        EXPECT_EQ(written, TRUE);
+        break;
+      }
+    }
+  }
 }
 
 // A memo never hides what this thread wrote: a write drops the kept names.
