@@ -28,16 +28,24 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// `folder`/`name` as spelled when it exists, else the byte-wise smallest
-// entry of `folder` equal to `name` without regard to ASCII case.
+// `folder`/`name` as spelled when it exists, else the entry of `folder`
+// equal to `name` without regard to ASCII case: `name` with its first letter
+// capitalised when there is one so spelled, else the byte-wise smallest.
 bool FindName(const std::string& folder, const std::string& name, std::string* path) {
   if (Exists(folder + "/" + name)) {
     *path = folder + "/" + name;
     return true;
   }
+  std::string capitalised = name;
+  if (!capitalised.empty() && capitalised[0] >= 'a' && capitalised[0] <= 'z') capitalised[0] -= 'a' - 'A';
   std::string best;
   for (const std::string& entry : List(folder)) {
-    if (_stricmp(entry.c_str(), name.c_str()) == 0 && (best.empty() || entry < best)) best = entry;
+    if (_stricmp(entry.c_str(), name.c_str()) != 0) continue;
+    if (entry == capitalised) {
+      best = entry;
+      break;
+    }
+    if (best.empty() || entry < best) best = entry;
   }
   if (best.empty()) return false;
   *path = folder + "/" + best;

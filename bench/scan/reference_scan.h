@@ -1,6 +1,7 @@
 // A straightforward scan of an aircraft root, kept apart from the library's
 // own: plain directory listings for the folders and every name (letter case
-// ignored, byte-wise smallest match first, as the file functions choose), one
+// ignored, capitalised then byte-wise smallest match first, as the file
+// functions choose), one
 // profile read per key with no snapshot, one existence test per section.
 // Slow, and meant to be: the library's scan must give exactly its entries.
 #pragma once

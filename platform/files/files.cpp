@@ -179,7 +179,8 @@ int _access(const char* path, int mode) {
         errno = error != 0 ? error : ENOENT;
         return -1;
       }
-      if (Sys().lstat(resolved.c_str(), &st) != 0) return -1;
+      // Found means every component was just seen in its folder: the
+      // existence test is answered, and only a mode needs a further call.
     }
     int how = 0;
     if (mode & 2) how |= W_OK;

@@ -40,11 +40,25 @@ bool Exists(const std::string& path, int* error) {
   return false;
 }
 
+// `name` with its first letter capitalised and the rest as asked: the
+// spelling add-ons most often ship ("Aircraft.cfg", "Panel", "Panel.IFR").
+// Empty when that is `name` itself (it starts with no small letter).
+std::string Capitalised(const std::string& name) {
+  if (name.empty() || name[0] < 'a' || name[0] > 'z') return std::string();
+  std::string out = name;
+  out[0] = static_cast<char>(out[0] - 'a' + 'A');
+  return out;
+}
+
 // Finds the entry among `names` (each terminated) whose name equals `name`
-// without regard to case: the name itself when it is there as spelled, else
-// the smallest such name in byte order, so the choice is stable.
+// without regard to case. Of several such entries the first of these wins:
+// the name as spelled, the name capitalised (see Capitalised), the smallest
+// name in byte order. The choice is stable, and the capitalised spelling can
+// be looked for without listing the folder.
 bool FindInNames(const char* names, std::size_t size, const std::string& name, std::string* found) {
+  const std::string capitalised = Capitalised(name);
   bool any = false;
+  bool foundCapitalised = false;
   for (std::size_t at = 0; at < size;) {
     const char* entry = names + at;
     const std::size_t length = std::strlen(entry);
@@ -54,22 +68,41 @@ bool FindInNames(const char* names, std::size_t size, const std::string& name, s
       *found = name;
       return true;
     }
-    if (!any || std::strcmp(entry, found->c_str()) < 0) *found = entry;
+    if (foundCapitalised) continue;
+    if (!capitalised.empty() && capitalised == entry) {
+      *found = capitalised;
+      foundCapitalised = true;
+    } else if (!any || std::strcmp(entry, found->c_str()) < 0) {
+      *found = entry;
+    }
     any = true;
   }
   return any;
 }
 
 // Finds the entry of `folder` whose name equals `name` without regard to case
-// (see FindInNames). Read straight from the descriptor: the C library's
-// directory stream would ask for the folder's status first, which this needs
-// not. `openError` is 0 when the folder could be opened, else the errno of
-// the failed open. While a memo is open, a folder listed whole is kept and
-// not listed again.
+// (see FindInNames); `name` itself is known to be missing as spelled. While
+// a memo is open, a folder listed whole is kept and answers from then on.
+// Otherwise the capitalised spelling is tested first, which usually spares
+// the listing. The listing is read straight from the descriptor: the C
+// library's directory stream would ask for the folder's status first, which
+// this needs not. `openError` is 0 when the folder could be opened (or need
+// not be), else the errno of the failed open.
 bool FindNoCase(const std::string& folder, const std::string& name, std::string* found, int* error, int* openError) {
   *openError = 0;
   if (const std::string* kept = KeptFolderNames(folder)) {
     return FindInNames(kept->data(), kept->size(), name, found);
+  }
+  const std::string capitalised = Capitalised(name);
+  if (!capitalised.empty()) {
+    struct stat st;
+    if (Sys().lstat((folder + capitalised).c_str(), &st) == 0) {
+      *found = capitalised;
+      return true;
+    }
+    // A test that could not be made leaves it open whether that entry is
+    // there: reported, as a failed listing is.
+    NoteError(errno, error);
   }
   const int fd = Sys().open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0) {

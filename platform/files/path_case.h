@@ -7,8 +7,11 @@
 
 // Returns the path of an existing entry that `path` names without regard to
 // ASCII letter case. A component that exists as spelled is kept as spelled;
-// one that does not is looked up case-insensitively in its folder (when several
-// entries match, the byte-wise smallest name wins, so the choice is stable).
+// one that does not is looked up case-insensitively in its folder. When
+// several entries match, the name capitalised (first letter only, as add-ons
+// ship "Aircraft.cfg" or "Panel") wins, else the byte-wise smallest name, so
+// the choice is stable; the capitalised name is tested before the folder is
+// listed.
 // From the first component that matches nothing on, the rest of the path is
 // kept as spelled, so a file about to be created keeps its own name inside the
 // folder that was found. Empty components ("a//b"), "." and ".." are kept.

@@ -20,27 +20,81 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 bool IsBlank(char c) { return IsProfileBlank(c); }
 
-bool IsSpecial(char c) { return c == '\n' || c == '\r' || c == '='; }
+// The positions of the bytes that end the parts of a key line (CR, LF and
+// '='), in order. Each block of 64 bytes is classified once into a bit mask,
+// sixteen bytes at a time where the processor allows, and the positions are
+// then taken from the mask: a key line costs a few steps per special byte
+// instead of a search that starts over at each one.
+class SpecialBytes {
+ public:
+  SpecialBytes(const char* p, std::size_t from, std::size_t end) : p_(p), end_(end) { Load(from); }
 
-// Position of the next line break or '=' at or after `from`, or `end`.
-// Sixteen bytes at a time where the processor allows: this search is most of
-// the time a parse takes.
-inline __attribute__((always_inline)) std::size_t NextSpecial(const char* p, std::size_t from, std::size_t end) {
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i eq = _mm_set1_epi8('=');
-  while (end - from >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, eq));
-    const int bits = _mm_movemask_epi8(hit);
-    if (bits != 0) return from + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(bits)));
-    from += 16;
+  // The next special byte not yet taken, or `end` when none is left.
+  std::size_t Next() {
+    while (mask_ == 0) {
+      if (end_ - base_ <= kBlock) return end_;
+      Load(base_ + kBlock);
+    }
+    const std::size_t at = base_ + static_cast<std::size_t>(__builtin_ctzll(mask_));
+    mask_ &= mask_ - 1;
+    return at;
   }
+
+  // Drops the special bytes before `pos` (which is at or after the last one
+  // taken, and at most `end`).
+  void SkipTo(std::size_t pos) {
+    if (pos - base_ >= kBlock) {
+      Load(pos);
+    } else {
+      mask_ &= ~std::uint64_t{0} << (pos - base_);
+    }
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 64;
+
+  // Classifies the block at `at`; a block cut short by `end` is copied into
+  // a zeroed one first, so no byte past `end` is read.
+  void Load(std::size_t at) {
+    base_ = at < end_ ? at : end_;
+    const std::size_t left = end_ - base_;
+    if (left >= kBlock) {
+      mask_ = Classify(p_ + base_);
+    } else if (left == 0) {
+      mask_ = 0;
+    } else {
+      char block[kBlock] = {};
+      std::memcpy(block, p_ + base_, left);
+      mask_ = Classify(block);
+    }
+  }
+
+  static std::uint64_t Classify(const char* block) {
+    std::uint64_t mask = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i eq = _mm_set1_epi8('=');
+    for (int i = 0; i < 4; ++i) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
+      const __m128i hit =
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, eq));
+      mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (16 * i);
+    }
+#else
+    for (std::size_t i = 0; i < kBlock; ++i) {
+      const char c = block[i];
+      if (c == '\n' || c == '\r' || c == '=') mask |= std::uint64_t{1} << i;
+    }
 #endif
-  while (from < end && !IsSpecial(p[from])) ++from;
-  return from;
-}
+    return mask;
+  }
+
+  const char* p_;
+  std::size_t end_;
+  std::size_t base_ = 0;
+  std::uint64_t mask_ = 0;
+};
 
 // Position of the next CR or LF at or after `from`, or `end`.
 std::size_t NextLineBreak(const char* p, std::size_t from, std::size_t end) {
@@ -62,6 +116,34 @@ std::size_t NextLineBreak(const char* p, std::size_t from, std::size_t end) {
 std::size_t AfterLineEnd(const char* p, std::size_t e, std::size_t n) {
   if (e >= n) return e;
   return (p[e] == '\r' && e + 1 < n && p[e + 1] == '\n') ? e + 2 : e + 1;
+}
+
+// The first eight bytes of a name (zero-padded), ASCII letters folded to
+// lower case eight at a time: two names of the same length up to eight bytes
+// are equal without regard to case exactly when their words are equal.
+std::uint64_t FoldedWord(const char* name, std::size_t length) {
+  std::uint64_t w = 0;
+  std::memcpy(&w, name, length < 8 ? length : 8);
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  const std::uint64_t low7 = w & ~kHigh;
+  // Bit 7 of each byte: at least 'A', and above 'Z' (no carry crosses bytes).
+  const std::uint64_t atLeastA = low7 + 0x3F3F3F3F3F3F3F3Full;
+  const std::uint64_t aboveZ = low7 + 0x2525252525252525ull;
+  const std::uint64_t upper = atLeastA & ~aboveZ & ~w & kHigh;
+  return w | (upper >> 2);
+}
+
+ProfileSection MakeSection(const char* p, std::size_t namePos, std::size_t nameLen, std::size_t bodyPos,
+                           std::size_t bodyEnd, std::size_t insertPos, bool insertAfterLineEnd) {
+  ProfileSection s{};
+  s.namePos = namePos;
+  s.nameLen = nameLen;
+  s.nameWord = FoldedWord(p + namePos, nameLen);
+  s.bodyPos = bodyPos;
+  s.bodyEnd = bodyEnd;
+  s.insertPos = insertPos;
+  s.insertAfterLineEnd = insertAfterLineEnd;
+  return s;
 }
 
 std::uint32_t Unit(const std::string& bytes, std::size_t at, bool bigEndian) {
@@ -334,6 +416,7 @@ void ParseProfileText(ProfileText* doc) {
   doc->keys.clear();
   doc->keyTables.clear();
   doc->lastSection = 0;
+  doc->lastQuery.clear();
   const char* p = doc->text.data();
   const std::size_t n = doc->text.size();
   const std::size_t start = doc->bodyStart;
@@ -366,30 +449,35 @@ void ParseProfileText(ProfileText* doc) {
       while (ne > nb && IsBlank(p[ne - 1])) --ne;
       if (doc->sections.empty() && lineStart > start) {
         // Lines before the first header belong to the section "".
-        doc->sections.push_back(ProfileSection{start, 0, start, lineStart, false, 0, 0, start, true});
+        doc->sections.push_back(MakeSection(p, start, 0, start, lineStart, start, true));
       }
       if (!doc->sections.empty()) doc->sections.back().bodyEnd = lineStart;
-      doc->sections.push_back(ProfileSection{nb, ne - nb, next, n, false, 0, 0, next, e < n});
+      doc->sections.push_back(MakeSection(p, nb, ne - nb, next, n, next, e < n));
     }
     from = next;
   }
   if (doc->sections.empty() && n > start) {
-    doc->sections.push_back(ProfileSection{start, 0, start, n, false, 0, 0, start, true});
+    doc->sections.push_back(MakeSection(p, start, 0, start, n, start, true));
   }
   IndexSections(doc);
 }
 
 ProfileSection* FindProfileSection(ProfileText& doc, std::string_view name) {
-  const char* p = doc.text.data();
-  const auto named = [&](const ProfileSection& s) {
-    return s.nameLen == name.size() && ProfileNamesEqual(std::string_view(p + s.namePos, s.nameLen), name);
-  };
   // Reads come key after key from one section: the section found last is
-  // tried first. It is the first of its name, found by a search below.
-  if (doc.lastSection != 0 && named(doc.sections[doc.lastSection - 1])) return &doc.sections[doc.lastSection - 1];
+  // tried first, and the very name found last needs no comparison. It is the
+  // first of its name, found by a search below.
+  if (doc.lastSection != 0 && name == doc.lastQuery) return &doc.sections[doc.lastSection - 1];
+  const char* p = doc.text.data();
+  const std::uint64_t word = FoldedWord(name.data(), name.size());
+  const auto named = [&](const ProfileSection& s) {
+    return s.nameLen == name.size() && s.nameWord == word &&
+           (name.size() <= 8 || ProfileNamesEqual(std::string_view(p + s.namePos + 8, s.nameLen - 8), name.substr(8)));
+  };
   std::size_t probes = 0;
   ProfileSection* found = nullptr;
-  if (doc.sectionIndex.empty()) {
+  if (doc.lastSection != 0 && named(doc.sections[doc.lastSection - 1])) {
+    found = &doc.sections[doc.lastSection - 1];
+  } else if (doc.sectionIndex.empty()) {
     for (ProfileSection& s : doc.sections) {
       ++probes;
       if (named(s)) {
@@ -411,7 +499,10 @@ ProfileSection* FindProfileSection(ProfileText& doc, std::string_view name) {
     }
   }
   ProfileLookupStepCounter() += probes;
-  if (found != nullptr) doc.lastSection = static_cast<std::size_t>(found - doc.sections.data()) + 1;
+  if (found != nullptr) {
+    doc.lastSection = static_cast<std::size_t>(found - doc.sections.data()) + 1;
+    doc.lastQuery.assign(name.data(), name.size());
+  }
   return found;
 }
 
@@ -422,13 +513,14 @@ void IndexProfileKeys(ProfileText& doc, ProfileSection& section) {
   section.firstKey = doc.keys.size();
   section.keyCount = 0;
   std::size_t pos = section.bodyPos;
+  SpecialBytes specials(p, pos, n);
   while (pos < n) {
-    // One pass over the line: its end, and its first '=' on the way.
+    // The line's end, and its first '=' on the way.
     std::size_t eq = kNone;
-    std::size_t e = NextSpecial(p, pos, n);
+    std::size_t e = specials.Next();
     while (e < n && p[e] == '=') {
       if (eq == kNone) eq = e;
-      e = NextSpecial(p, e + 1, n);
+      e = specials.Next();
     }
     const std::size_t next = AfterLineEnd(p, e, doc.text.size());
     if (eq != kNone) {
@@ -456,6 +548,8 @@ void IndexProfileKeys(ProfileText& doc, ProfileSection& section) {
       }
     }
     pos = next;
+    // A CRLF's LF is part of the line end just passed.
+    specials.SkipTo(pos < n ? pos : n);
   }
   section.keysIndexed = true;
 }

@@ -33,6 +33,9 @@ struct ProfileKey {
 struct ProfileSection {
   std::size_t namePos;
   std::size_t nameLen;
+  // The first eight bytes of the name (zero-padded) with ASCII letters
+  // folded: most names that differ are told apart by this one word.
+  std::uint64_t nameWord;
   std::size_t bodyPos;  // first byte after the header line
   std::size_t bodyEnd;  // first byte of the next header line, or the end
   // Set once the key lines are indexed: keys[firstKey, firstKey + keyCount).
@@ -73,8 +76,11 @@ struct ProfileText {
   // by section, and their index stays empty.
   std::vector<std::uint32_t> sectionIndex;
   // 1 + the index into `sections` of the section the last look-up found, or
-  // 0: tried first by the next look-up. Reset by every parse.
+  // 0: tried first by the next look-up. Reset by every parse. `lastQuery` is
+  // the name that look-up asked for, byte for byte: the same name asked
+  // again is answered without comparing it.
   std::size_t lastSection = 0;
+  std::string lastQuery;
   // Hash indexes of the keys of large sections (a [Window Titles] of
   // thousands of windows is read key after key), built on a section's first
   // look-up: the same scheme, each slot 1 + the index into `keys` of the

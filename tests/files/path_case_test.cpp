@@ -56,13 +56,40 @@ TEST(ResolvePathCase, FindsEachComponentWithoutRegardToCase) {
   }
 }
 
-TEST(ResolvePathCase, PrefersTheEntrySpelledAsAskedThenTheSmallestName) {
+// Of several entries that match, the name as asked wins, then the name with
+// its first letter capitalised, then the byte-wise smallest. The capitalised
+// name is tested without listing the folder; a listing kept by a memo gives
+// the same answers.
+TEST(ResolvePathCase, PrefersTheNameAsAskedThenCapitalisedThenTheSmallest) {
   TempDir dir;
   dir.Write("a/panel.cfg", "lower");
   dir.Write("a/Panel.cfg", "mixed");
   dir.Write("a/PANEL.CFG", "upper");
-  EXPECT_EQ(ResolvePathCase(dir / "a/Panel.cfg"), dir / "a/Panel.cfg");
-  EXPECT_EQ(ResolvePathCase(dir / "a/pANEL.cfg"), dir / "a/PANEL.CFG");
+  dir.Write("b/Aircraft.cfg", "capitalised");
+  dir.Write("b/AIRCRAFT.CFG", "smallest");
+  dir.Write("b/aircraft.CFG", "other");
+  struct Case {
+    const char* asked;
+    const char* found;
+  } cases[] = {
+      {"a/Panel.cfg", "a/Panel.cfg"},        // as asked
+      {"a/pANEL.cfg", "a/PANEL.CFG"},        // "PANEL.cfg" is not there: the smallest
+      {"b/aircraft.cfg", "b/Aircraft.cfg"},  // capitalised, though not the smallest
+      {"b/AIRCRAFT.cfg", "b/AIRCRAFT.CFG"},  // asked capitalised already: the smallest
+      {"b/aircraft.Cfg", "b/AIRCRAFT.CFG"},
+  };
+  for (const bool memo : {false, true}) {
+    MemoScope scope(memo);
+    // In the memo, both folders are listed and kept first.
+    if (memo) {
+      EXPECT_EQ(ResolvePathCase(dir / "a/none"), dir / "a/none");
+      EXPECT_EQ(ResolvePathCase(dir / "b/none"), dir / "b/none");
+    }
+    for (const Case& c : cases) EXPECT_EQ(ResolvePathCase(dir / c.asked), dir / c.found) << c.asked << " memo " << memo;
+  }
+  SysFaults sys;
+  EXPECT_EQ(ResolvePathCase(dir / "b/aircraft.cfg"), dir / "b/Aircraft.cfg");
+  EXPECT_EQ(sys.Count(SysCallKind::kGetdents), 0);
 }
 
 // The variant for a path known to be missing as spelled says whether what it
@@ -139,7 +166,7 @@ TEST(FolderMemo, ASnapshotListsAnAircraftFolderOnce) {
 // into, not doubled by a second file in another case.
 TEST(FolderMemo, AWriteInASnapshotSeesFilesMadeSinceTheListing) {
   TempDir dir;
-  dir.Write("B737/Aircraft.cfg", "[fltsim.0]\ntitle=Boeing\n");
+  dir.Write("B737/aircraft.CFG", "[fltsim.0]\ntitle=Boeing\n");  // found by a listing only
   ProfileSnapshotScope scope;
   EXPECT_EQ(_access((dir / "B737/aircraft.cfg").c_str(), 0), 0);  // lists B737
   dir.Write("B737/Notes.cfg", "[a]\nb=old\n");                    // another program's file
@@ -181,7 +208,7 @@ TEST(FolderMemo, AWriteInASnapshotFailingAnywhereLosesNothing) {
     for (int nth = 1;; ++nth) {
       SCOPED_TRACE(std::string(SysCallName(SysCallKind(k))) + " #" + std::to_string(nth));
       TempDir dir;
-      dir.Write("B737/Aircraft.cfg", "[fltsim.0]\ntitle=Boeing\n");
+      dir.Write("B737/aircraft.CFG", "[fltsim.0]\ntitle=Boeing\n");  // found by a listing only
       dir.Write("B737/real.cfg", oldText);
       ASSERT_EQ(::symlink("real.cfg", (dir / "B737/Notes.cfg").c_str()), 0);
       BOOL written = FALSE;
@@ -217,7 +244,7 @@ TEST(FolderMemo, AWriteInASnapshotFailingAnywhereLosesNothing) {
 // A memo never hides what this thread wrote: a write drops the kept names.
 TEST(FolderMemo, AWriteInTheScopeIsSeenByLaterLookUps) {
   TempDir dir;
-  dir.Write("B737/Aircraft.cfg", "[fltsim.0]\ntitle=Boeing\n");
+  dir.Write("B737/aircraft.CFG", "[fltsim.0]\ntitle=Boeing\n");  // found by a listing only
   ProfileSnapshotScope scope;
   EXPECT_EQ(_access((dir / "B737/aircraft.cfg").c_str(), 0), 0);  // lists B737
   EXPECT_EQ(_access((dir / "B737/notes.cfg").c_str(), 0), -1);

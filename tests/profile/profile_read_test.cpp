@@ -321,6 +321,38 @@ TEST(ProfileRead, EveryKeyOfASectionWithTwentyThousandIsFoundInFewSteps) {
   EXPECT_LT(ProfileLookupStepCountForThisThread() - before, 10u * kKeys);
 }
 
+// Key lines are split 64 bytes at a time: lines of every length from 0 to
+// 140 bytes, so that each line end, '=' and CRLF pair falls on every place
+// of a block and across its edge, with each kind of line end.
+TEST(ProfileRead, KeyLinesOfEveryLengthAcrossBlockEdges) {
+  for (const char* lineEnd : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(lineEnd[0] == '\n' ? "LF" : (lineEnd[1] == '\n' ? "CRLF" : "CR"));
+    std::string text = std::string("[S]") + lineEnd;
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (int length = 0; length <= 140; ++length) {
+      // A line without '=' (no key), then a key line of this length whose
+      // value holds another '=' where it fits, and blanks around both parts.
+      text += std::string(static_cast<std::size_t>(length), 'x') + lineEnd;
+      const std::string key = "k" + std::to_string(length);
+      std::string value = std::string(static_cast<std::size_t>(length % 70), 'v') + (length % 3 == 0 ? "=w" : "");
+      text += key + (length % 2 ? " = " : "=") + value + (length % 5 == 0 ? "\t" : "") + lineEnd;
+      expected.emplace_back(key, value);
+    }
+    text += std::string("[T]") + lineEnd + "k0=other section" + lineEnd;
+    TempDir dir;
+    const std::string path = dir.Write("lines.cfg", text);
+    for (const auto& [key, value] : expected) EXPECT_EQ(Read(path, "S", key.c_str(), 200), value) << key;
+    EXPECT_EQ(Read(path, "S", std::string(20, 'x').c_str()), kMissing);
+    EXPECT_EQ(Read(path, "T", "k0"), "other section");
+    // A last line without a line end ends the file at every place of a block.
+    for (int length = 0; length <= 140; ++length) {
+      const std::string value(static_cast<std::size_t>(length), 'v');
+      const std::string last = dir.Write("last.cfg", std::string("[S]") + lineEnd + "k=" + value);
+      ASSERT_EQ(Read(last, "S", "k", 200), value) << length;
+    }
+  }
+}
+
 TEST(ProfileRead, DegenerateBuffersAndUnsupportedArguments) {
   TempDir dir;
   const std::string path = dir.Write("s.cfg", "[S]\nk=value\n");
