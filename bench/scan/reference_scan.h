@@ -1,8 +1,8 @@
 // A straightforward scan of an aircraft root, kept apart from the library's
 // own: plain directory listings for the folders and every name (letter case
-// ignored, capitalised then byte-wise smallest match first, as the file
-// functions choose), one
-// profile read per key with no snapshot, one existence test per section.
+// ignored; of several matches the capitalised name, else the byte-wise
+// smallest, as the file functions choose), one profile read per key with no
+// snapshot, one existence test per section.
 // Slow, and meant to be: the library's scan must give exactly its entries.
 #pragma once
 

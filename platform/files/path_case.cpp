@@ -43,12 +43,7 @@ bool Exists(const std::string& path, int* error) {
 // `name` with its first letter capitalised and the rest as asked: the
 // spelling add-ons most often ship ("Aircraft.cfg", "Panel", "Panel.IFR").
 // Empty when that is `name` itself (it starts with no small letter).
-std::string Capitalised(const std::string& name) {
-  if (name.empty() || name[0] < 'a' || name[0] > 'z') return std::string();
-  std::string out = name;
-  out[0] = static_cast<char>(out[0] - 'a' + 'A');
-  return out;
-}
+std::string Capitalised(const std::string& name) { return CapitalisedLastName(name); }
 
 // Finds the entry among `names` (each terminated) whose name equals `name`
 // without regard to case. Of several such entries the first of these wins:
@@ -144,6 +139,14 @@ std::size_t KeptComponents(const std::string& path, const std::vector<std::size_
 }
 
 }  // namespace
+
+std::string CapitalisedLastName(const std::string& path) {
+  const std::size_t start = path.rfind('/') + 1;  // 0 when there is no '/'
+  if (start == path.size() || path[start] < 'a' || path[start] > 'z') return std::string();
+  std::string out = path;
+  out[start] = static_cast<char>(out[start] - 'a' + 'A');
+  return out;
+}
 
 std::string ResolvePathCase(const std::string& path, int* error) {
   int ignored = 0;

@@ -104,6 +104,23 @@ ProfileLoad LoadProfile(const char* path, bool wantPath) {
       break;
     }
     if (!found && IsNoSuchFileError(error)) {
+      // The spelling add-ons most often ship ("Aircraft.cfg"): when it is
+      // there, the resolution below would pick it, so its open (or stat) is
+      // the test, and no folder is listed.
+      const std::string capitalised = CapitalisedLastName(path);
+      if (!capitalised.empty()) {
+        const int err = inSnapshot ? OpenFileForReading(capitalised.c_str(), &file.handle, &st)
+                                   : StatFile(capitalised.c_str(), &st);
+        if (err == 0) {
+          resolved = capitalised;
+          found = true;
+          error = 0;
+        } else if (!IsNoSuchFileError(err)) {
+          error = err;
+        }
+      }
+    }
+    if (!found && IsNoSuchFileError(error)) {
       // Not there as spelled, so the resolution need not test it again.
       bool exists = false;
       resolved = ResolveMissingPathCase(path, &exists, &error);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,6 +12,9 @@
 
 #include "platform/profile/profile.h"
 #include "tests/profile/profile_test_util.h"
+#ifndef _WIN32
+#include "tests/support/sys_faults.h"
+#endif
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -142,7 +146,38 @@ TEST(ProfileRead, FileNamesMatchWithoutRegardToCase) {
   TempDir dir;
   dir.Write("SimObjects/Airplanes/C172/Aircraft.cfg", "[fltsim.0]\ntitle=C172\n");
   EXPECT_EQ(Read(dir / "simobjects/airplanes/c172/aircraft.cfg", "fltsim.0", "title"), "C172");
+  ProfileSnapshotScope snapshot;
+  EXPECT_EQ(Read(dir / "simobjects/airplanes/c172/aircraft.cfg", "fltsim.0", "title"), "C172");
 }
+
+#ifndef _WIN32
+// Where several files match the name asked for, a read takes the one the
+// file functions pick: as asked, else capitalised, else the smallest name.
+// The capitalised file is read without listing its folder.
+TEST(ProfileRead, OfSeveralMatchingFilesReadsTheOneTheFileFunctionsPick) {
+  struct Case {
+    std::vector<const char*> files;
+    const char* picked;
+  } cases[] = {
+      {{"aircraft.cfg", "Aircraft.cfg", "AIRCRAFT.CFG"}, "aircraft.cfg"},
+      {{"Aircraft.cfg", "AIRCRAFT.CFG", "aircraft.CFG"}, "Aircraft.cfg"},
+      {{"AIRCRAFT.CFG", "aircraft.CFG"}, "AIRCRAFT.CFG"},
+  };
+  for (const Case& c : cases) {
+    for (const bool snapshot : {false, true}) {
+      SCOPED_TRACE(std::string(c.picked) + (snapshot ? " in a snapshot" : ""));
+      TempDir dir;
+      for (const char* file : c.files) dir.Write(std::string("C172/") + file, std::string("[S]\nk=") + file + "\n");
+      std::unique_ptr<ProfileSnapshotScope> scope(snapshot ? new ProfileSnapshotScope : nullptr);
+      SysFaults sys;
+      EXPECT_EQ(Read(dir / "C172/aircraft.cfg", "S", "k"), c.picked);
+      if (std::string(c.picked) == "Aircraft.cfg") {
+        EXPECT_EQ(sys.Count(SysCallKind::kGetdents), 0);
+      }
+    }
+  }
+}
+#endif
 
 struct CutCase {
   const char* name;
