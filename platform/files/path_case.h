@@ -27,7 +27,8 @@ std::string ResolvePathCase(const std::string& path, int* error = nullptr);
 std::string ResolveMissingPathCase(const std::string& path, bool* found = nullptr, int* error = nullptr);
 
 // `path` with the first letter of its last component capitalised ("a/Panel"
-// for "a/panel"), or "" when that changes nothing. When the path is missing
-// as spelled and this one exists, it is what the resolution above finds: a
-// caller may test it first, by the very call that uses the file.
+// for "a/panel"), or "" when that changes nothing or the file system ignores
+// letter case itself (Windows). When the path is missing as spelled and this
+// one exists, it is what the resolution above finds: a caller may test it
+// first, by the very call that uses the file.
 std::string CapitalisedLastName(const std::string& path);

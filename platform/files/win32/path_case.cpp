@@ -14,3 +14,6 @@ std::string ResolveMissingPathCase(const std::string& path, bool* found, int* er
   if (found != nullptr) *found = !path.empty() && ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
   return path;
 }
+
+// The path as spelled already finds a capitalised file: nothing to try.
+std::string CapitalisedLastName(const std::string&) { return std::string(); }
