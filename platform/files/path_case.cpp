@@ -83,12 +83,13 @@ bool FindInNames(const char* names, std::size_t size, const std::string& name, s
 // library's directory stream would ask for the folder's status first, which
 // this needs not. `openError` is 0 when the folder could be opened (or need
 // not be), else the errno of the failed open.
-bool FindNoCase(const std::string& folder, const std::string& name, std::string* found, int* error, int* openError) {
+bool FindNoCase(const std::string& folder, const std::string& name, std::string* found, int* error, int* openError,
+                bool capitalisedTested = false) {
   *openError = 0;
   if (const std::string* kept = KeptFolderNames(folder)) {
     return FindInNames(kept->data(), kept->size(), name, found);
   }
-  const std::string capitalised = Capitalised(name);
+  const std::string capitalised = capitalisedTested ? std::string() : Capitalised(name);
   if (!capitalised.empty()) {
     struct stat st;
     if (Sys().lstat((folder + capitalised).c_str(), &st) == 0) {
@@ -157,7 +158,7 @@ std::string ResolvePathCase(const std::string& path, int* error) {
   return ResolveMissingPathCase(path, nullptr, error);
 }
 
-std::string ResolveMissingPathCase(const std::string& path, bool* found, int* error) {
+std::string ResolveMissingPathCase(const std::string& path, bool* found, int* error, bool capitalisedTested) {
   int ignored = 0;
   if (error == nullptr) error = &ignored;
   *error = 0;
@@ -194,7 +195,7 @@ std::string ResolveMissingPathCase(const std::string& path, bool* found, int* er
       const std::string folder = path.substr(0, ends[n - 2] + 1);
       std::string name;
       int openError = 0;
-      const bool match = FindNoCase(folder, last, &name, error, &openError);
+      const bool match = FindNoCase(folder, last, &name, error, &openError, capitalisedTested);
       if (openError == 0) {
         if (found != nullptr) *found = match;
         return match ? folder + name : path;
@@ -202,6 +203,24 @@ std::string ResolveMissingPathCase(const std::string& path, bool* found, int* er
       // "No such file": the folder itself is missing as spelled, so the
       // search for the deepest existing prefix need not test it again.
       if (openError == ENOENT) deepest = n - 2;
+      // A folder missing as spelled is most often there capitalised ("Panel"
+      // for "panel"), with the last name as spelled. When that path exists,
+      // it is what the search below would find: its folder's folder exists
+      // as spelled, and the folder's capitalised name wins over the others.
+      if (openError == ENOENT && n >= 3) {
+        const std::size_t start = ends[n - 3] + 1;
+        const std::string part = path.substr(start, ends[n - 2] - start);
+        const std::string capitalised = Capitalised(part);
+        if (!capitalised.empty()) {
+          const std::string candidate = path.substr(0, start) + capitalised + path.substr(ends[n - 2]);
+          struct stat st;
+          if (Sys().lstat(candidate.c_str(), &st) == 0) {
+            if (found != nullptr) *found = true;
+            return candidate;
+          }
+          NoteError(errno, error);
+        }
+      }
     }
   }
 

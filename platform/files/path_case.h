@@ -22,9 +22,12 @@
 std::string ResolvePathCase(const std::string& path, int* error = nullptr);
 
 // The same for a `path` the caller has just found missing as spelled, which
-// spares testing it again. `found`, when given, tells whether the result
-// names an existing entry (every component was found); `error` as above.
-std::string ResolveMissingPathCase(const std::string& path, bool* found = nullptr, int* error = nullptr);
+// spares testing it again; `capitalisedTested` tells that the caller found
+// CapitalisedLastName(path) missing too. `found`, when given, tells whether
+// the result names an existing entry (every component was found); `error`
+// as above.
+std::string ResolveMissingPathCase(const std::string& path, bool* found = nullptr, int* error = nullptr,
+                                   bool capitalisedTested = false);
 
 // `path` with the first letter of its last component capitalised ("a/Panel"
 // for "a/panel"), or "" when that changes nothing or the file system ignores

@@ -103,12 +103,14 @@ ProfileLoad LoadProfile(const char* path, bool wantPath) {
       }
       break;
     }
+    bool capitalisedTested = false;
     if (!found && IsNoSuchFileError(error)) {
       // The spelling add-ons most often ship ("Aircraft.cfg"): when it is
       // there, the resolution below would pick it, so its open (or stat) is
       // the test, and no folder is listed.
       const std::string capitalised = CapitalisedLastName(path);
-      if (!capitalised.empty()) {
+      capitalisedTested = !capitalised.empty();
+      if (capitalisedTested) {
         const int err = inSnapshot ? OpenFileForReading(capitalised.c_str(), &file.handle, &st)
                                    : StatFile(capitalised.c_str(), &st);
         if (err == 0) {
@@ -123,7 +125,7 @@ ProfileLoad LoadProfile(const char* path, bool wantPath) {
     if (!found && IsNoSuchFileError(error)) {
       // Not there as spelled, so the resolution need not test it again.
       bool exists = false;
-      resolved = ResolveMissingPathCase(path, &exists, &error);
+      resolved = ResolveMissingPathCase(path, &exists, &error, capitalisedTested);
       if (error == 0 && exists && resolved != path) {
         // In a snapshot the file is opened at once, as above.
         error = inSnapshot ? OpenFileForReading(resolved.c_str(), &file.handle, &st) : StatFile(resolved.c_str(), &st);

@@ -68,6 +68,9 @@ TEST(ResolvePathCase, PrefersTheNameAsAskedThenCapitalisedThenTheSmallest) {
   dir.Write("b/Aircraft.cfg", "capitalised");
   dir.Write("b/AIRCRAFT.CFG", "smallest");
   dir.Write("b/aircraft.CFG", "other");
+  dir.Write("c/PANEL/panel.cfg", "smallest");
+  dir.Write("c/Panel/panel.cfg", "capitalised");
+  dir.Write("c/PANEL.VC/Panel.cfg", "only");
   struct Case {
     const char* asked;
     const char* found;
@@ -77,6 +80,11 @@ TEST(ResolvePathCase, PrefersTheNameAsAskedThenCapitalisedThenTheSmallest) {
       {"b/aircraft.cfg", "b/Aircraft.cfg"},  // capitalised, though not the smallest
       {"b/AIRCRAFT.cfg", "b/AIRCRAFT.CFG"},  // asked capitalised already: the smallest
       {"b/aircraft.Cfg", "b/AIRCRAFT.CFG"},
+      // The same for folders on the way.
+      {"c/panel/panel.cfg", "c/Panel/panel.cfg"},
+      {"c/panel", "c/Panel"},
+      {"c/panel.vc/panel.cfg", "c/PANEL.VC/Panel.cfg"},
+      {"c/panel/missing.cfg", "c/Panel/missing.cfg"},
   };
   for (const bool memo : {false, true}) {
     MemoScope scope(memo);
@@ -84,11 +92,13 @@ TEST(ResolvePathCase, PrefersTheNameAsAskedThenCapitalisedThenTheSmallest) {
     if (memo) {
       EXPECT_EQ(ResolvePathCase(dir / "a/none"), dir / "a/none");
       EXPECT_EQ(ResolvePathCase(dir / "b/none"), dir / "b/none");
+      EXPECT_EQ(ResolvePathCase(dir / "c/none"), dir / "c/none");
     }
     for (const Case& c : cases) EXPECT_EQ(ResolvePathCase(dir / c.asked), dir / c.found) << c.asked << " memo " << memo;
   }
   SysFaults sys;
   EXPECT_EQ(ResolvePathCase(dir / "b/aircraft.cfg"), dir / "b/Aircraft.cfg");
+  EXPECT_EQ(ResolvePathCase(dir / "c/panel/panel.cfg"), dir / "c/Panel/panel.cfg");
   EXPECT_EQ(sys.Count(SysCallKind::kGetdents), 0);
 }
 

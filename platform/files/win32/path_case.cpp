@@ -9,7 +9,7 @@ std::string ResolvePathCase(const std::string& path, int* error) {
   return path;
 }
 
-std::string ResolveMissingPathCase(const std::string& path, bool* found, int* error) {
+std::string ResolveMissingPathCase(const std::string& path, bool* found, int* error, bool) {
   if (error != nullptr) *error = 0;
   if (found != nullptr) *found = !path.empty() && ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
   return path;
