@@ -40,16 +40,6 @@ class SpecialBytes {
     return at;
   }
 
-  // Drops the special bytes before `pos` (which is at or after the last one
-  // taken, and at most `end`).
-  void SkipTo(std::size_t pos) {
-    if (pos - base_ >= kBlock) {
-      Load(pos);
-    } else {
-      mask_ &= ~std::uint64_t{0} << (pos - base_);
-    }
-  }
-
  private:
   static constexpr std::size_t kBlock = 64;
 
@@ -121,9 +111,21 @@ std::size_t AfterLineEnd(const char* p, std::size_t e, std::size_t n) {
 // The first eight bytes of a name (zero-padded), ASCII letters folded to
 // lower case eight at a time: two names of the same length up to eight bytes
 // are equal without regard to case exactly when their words are equal.
-std::uint64_t FoldedWord(const char* name, std::size_t length) {
+// `room` is how many bytes may be read at `name` (at least `length`): with
+// eight of them, the word is loaded whole and cut to the name.
+std::uint64_t FoldedWord(const char* name, std::size_t length, std::size_t room) {
   std::uint64_t w = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if (room >= 8) {
+    std::memcpy(&w, name, 8);
+    if (length < 8) w &= (std::uint64_t{1} << (8 * length)) - 1;
+  } else {
+    std::memcpy(&w, name, length);
+  }
+#else
+  (void)room;
   std::memcpy(&w, name, length < 8 ? length : 8);
+#endif
   constexpr std::uint64_t kHigh = 0x8080808080808080ull;
   const std::uint64_t low7 = w & ~kHigh;
   // Bit 7 of each byte: at least 'A', and above 'Z' (no carry crosses bytes).
@@ -133,17 +135,18 @@ std::uint64_t FoldedWord(const char* name, std::size_t length) {
   return w | (upper >> 2);
 }
 
-ProfileSection MakeSection(const char* p, std::size_t namePos, std::size_t nameLen, std::size_t bodyPos,
-                           std::size_t bodyEnd, std::size_t insertPos, bool insertAfterLineEnd) {
-  ProfileSection s{};
+// Appends a section, filled in place.
+void AddSection(ProfileText* doc, std::size_t namePos, std::size_t nameLen, std::size_t bodyPos, std::size_t bodyEnd,
+                std::size_t insertPos, bool insertAfterLineEnd) {
+  const std::size_t room = doc->text.size() - namePos;
+  ProfileSection& s = doc->sections.emplace_back();
   s.namePos = namePos;
   s.nameLen = nameLen;
-  s.nameWord = FoldedWord(p + namePos, nameLen);
+  s.nameWord = FoldedWord(doc->text.data() + namePos, nameLen, room);
   s.bodyPos = bodyPos;
   s.bodyEnd = bodyEnd;
   s.insertPos = insertPos;
   s.insertAfterLineEnd = insertAfterLineEnd;
-  return s;
 }
 
 std::uint32_t Unit(const std::string& bytes, std::size_t at, bool bigEndian) {
@@ -449,15 +452,15 @@ void ParseProfileText(ProfileText* doc) {
       while (ne > nb && IsBlank(p[ne - 1])) --ne;
       if (doc->sections.empty() && lineStart > start) {
         // Lines before the first header belong to the section "".
-        doc->sections.push_back(MakeSection(p, start, 0, start, lineStart, start, true));
+        AddSection(doc, start, 0, start, lineStart, start, true);
       }
       if (!doc->sections.empty()) doc->sections.back().bodyEnd = lineStart;
-      doc->sections.push_back(MakeSection(p, nb, ne - nb, next, n, next, e < n));
+      AddSection(doc, nb, ne - nb, next, n, next, e < n);
     }
     from = next;
   }
   if (doc->sections.empty() && n > start) {
-    doc->sections.push_back(MakeSection(p, start, 0, start, n, start, true));
+    AddSection(doc, start, 0, start, n, start, true);
   }
   IndexSections(doc);
 }
@@ -468,7 +471,7 @@ ProfileSection* FindProfileSection(ProfileText& doc, std::string_view name) {
   // first of its name, found by a search below.
   if (doc.lastSection != 0 && name == doc.lastQuery) return &doc.sections[doc.lastSection - 1];
   const char* p = doc.text.data();
-  const std::uint64_t word = FoldedWord(name.data(), name.size());
+  const std::uint64_t word = FoldedWord(name.data(), name.size(), name.size());
   const auto named = [&](const ProfileSection& s) {
     return s.nameLen == name.size() && s.nameWord == word &&
            (name.size() <= 8 || ProfileNamesEqual(std::string_view(p + s.namePos + 8, s.nameLen - 8), name.substr(8)));
@@ -512,16 +515,17 @@ void IndexProfileKeys(ProfileText& doc, ProfileSection& section) {
   const std::size_t n = section.bodyEnd;
   section.firstKey = doc.keys.size();
   section.keyCount = 0;
-  std::size_t pos = section.bodyPos;
+  std::size_t pos = section.bodyPos;  // where the current line starts
+  std::size_t eq = kNone;             // its first '='
   SpecialBytes specials(p, pos, n);
-  while (pos < n) {
-    // The line's end, and its first '=' on the way.
-    std::size_t eq = kNone;
-    std::size_t e = specials.Next();
-    while (e < n && p[e] == '=') {
+  for (;;) {
+    const std::size_t e = specials.Next();
+    if (e < pos) continue;  // the LF of a CRLF, passed with its CR
+    if (e < n && p[e] == '=') {
       if (eq == kNone) eq = e;
-      e = specials.Next();
+      continue;
     }
+    // `e` ends the line: a CR or LF, or the section's end.
     const std::size_t next = AfterLineEnd(p, e, doc.text.size());
     if (eq != kNone) {
       std::size_t b = pos;
@@ -547,9 +551,9 @@ void IndexProfileKeys(ProfileText& doc, ProfileSection& section) {
         section.insertAfterLineEnd = e < doc.text.size();
       }
     }
+    if (e >= n) break;
     pos = next;
-    // A CRLF's LF is part of the line end just passed.
-    specials.SkipTo(pos < n ? pos : n);
+    eq = kNone;
   }
   section.keysIndexed = true;
 }

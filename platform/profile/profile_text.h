@@ -100,7 +100,11 @@ std::string EncodeProfileText(const ProfileText& doc);
 // The blanks that surround names and values: space, tab, and the byte 0x1A
 // (Ctrl-Z, the end-of-file mark of old editors, which some files still carry
 // at their end).
-inline bool IsProfileBlank(char c) { return c == ' ' || c == '\t' || c == '\x1A'; }
+inline bool IsProfileBlank(char c) {
+  // One bit test: bits 9 (tab), 26 (Ctrl-Z) and 32 (space).
+  const unsigned u = static_cast<unsigned char>(c);
+  return u <= 0x20 && ((0x104000200ull >> u) & 1u) != 0;
+}
 // Blanks removed at both ends.
 std::string_view TrimProfileBlanks(std::string_view s);
 // True when `bytes` start with a byte-order mark: a read would take them as
