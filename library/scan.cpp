@@ -122,6 +122,23 @@ void TakeField(const std::string& packed, std::size_t& at, char* field) {
   at += length + 1;
 }
 
+// The table is far larger than the caches, and each record's six fields lie
+// in six places of its 1330 bytes: writing a record waits for memory at each
+// of them. Asking for the record this many entries ahead, for writing, lets
+// those waits overlap with the copying. (Asking writes nothing.)
+constexpr int kPublishAhead = 8;
+
+void PrefetchRecordForWriting([[maybe_unused]] AircraftEntry* table, [[maybe_unused]] int i) {
+#if defined(__GNUC__)
+  if (i >= kMaxAircraft) return;
+  AircraftEntry& ahead = table[i];
+  for (char* field :
+       {ahead.title, ahead.manufacturer, ahead.type, ahead.variation, ahead.folder, ahead.folder + 64, ahead.panel}) {
+    __builtin_prefetch(field, 1);
+  }
+#endif
+}
+
 }  // namespace
 
 // The accepted sections of one aircraft folder, read ahead of the table:
@@ -336,6 +353,7 @@ void CAircraftLibrary::Publish(ScanState& scan, StagedFolder& folder) {
       m_full.store(true, std::memory_order_release);
       return;
     }
+    PrefetchRecordForWriting(m_entries, scan.count + kPublishAhead);
     AircraftEntry& e = m_entries[scan.count];
     TakeField(folder.packed, at, e.title);
     TakeField(folder.packed, at, e.manufacturer);
