@@ -295,7 +295,9 @@ void CAircraftLibrary::ScanFolders(ScanState& scan, HANDLE search, WIN32_FIND_DA
       break;
     }
     std::memcpy(folders.back().name, entry.cFileName, sizeof entry.cFileName);
-    changed.notify_all();
+    // The helper waits for a folder only when it has taken every one listed
+    // before: only the folder that ends such a wait needs to wake it.
+    if (nextToRead + 1 == folders.size()) changed.notify_all();
   } while (FindNextFileA(search, &entry));
   {
     std::lock_guard<std::mutex> held(lock);
