@@ -87,7 +87,7 @@ class SpecialBytes {
 };
 
 // Position of the next CR or LF at or after `from`, or `end`.
-std::size_t NextLineBreak(const char* p, std::size_t from, std::size_t end) {
+inline __attribute__((always_inline)) std::size_t NextLineBreak(const char* p, std::size_t from, std::size_t end) {
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i cr = _mm_set1_epi8('\r');
@@ -113,7 +113,7 @@ std::size_t AfterLineEnd(const char* p, std::size_t e, std::size_t n) {
 // are equal without regard to case exactly when their words are equal.
 // `room` is how many bytes may be read at `name` (at least `length`): with
 // eight of them, the word is loaded whole and cut to the name.
-std::uint64_t FoldedWord(const char* name, std::size_t length, std::size_t room) {
+inline __attribute__((always_inline)) std::uint64_t FoldedWord(const char* name, std::size_t length, std::size_t room) {
   std::uint64_t w = 0;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   if (room >= 8) {
@@ -136,8 +136,9 @@ std::uint64_t FoldedWord(const char* name, std::size_t length, std::size_t room)
 }
 
 // Appends a section, filled in place.
-void AddSection(ProfileText* doc, std::size_t namePos, std::size_t nameLen, std::size_t bodyPos, std::size_t bodyEnd,
-                std::size_t insertPos, bool insertAfterLineEnd) {
+inline __attribute__((always_inline)) void AddSection(ProfileText* doc, std::size_t namePos, std::size_t nameLen,
+                                                      std::size_t bodyPos, std::size_t bodyEnd, std::size_t insertPos,
+                                                      bool insertAfterLineEnd) {
   const std::size_t room = doc->text.size() - namePos;
   ProfileSection& s = doc->sections.emplace_back();
   s.namePos = namePos;
