@@ -135,19 +135,15 @@ inline __attribute__((always_inline)) std::uint64_t FoldedWord(const char* name,
   return w | (upper >> 2);
 }
 
-// Appends a section, filled in place.
+// Appends a section. Every field is given: a value-initialised record
+// would be zeroed first with a string instruction that costs more than the
+// rest of the header's parse.
 inline __attribute__((always_inline)) void AddSection(ProfileText* doc, std::size_t namePos, std::size_t nameLen,
                                                       std::size_t bodyPos, std::size_t bodyEnd, std::size_t insertPos,
                                                       bool insertAfterLineEnd) {
   const std::size_t room = doc->text.size() - namePos;
-  ProfileSection& s = doc->sections.emplace_back();
-  s.namePos = namePos;
-  s.nameLen = nameLen;
-  s.nameWord = FoldedWord(doc->text.data() + namePos, nameLen, room);
-  s.bodyPos = bodyPos;
-  s.bodyEnd = bodyEnd;
-  s.insertPos = insertPos;
-  s.insertAfterLineEnd = insertAfterLineEnd;
+  doc->sections.push_back(ProfileSection{namePos, nameLen, FoldedWord(doc->text.data() + namePos, nameLen, room),
+                                         bodyPos, bodyEnd, false, 0, 0, insertPos, insertAfterLineEnd, 0});
 }
 
 std::uint32_t Unit(const std::string& bytes, std::size_t at, bool bigEndian) {
