@@ -82,10 +82,13 @@ bool IsSafePanelValue(const char* value) {
   return std::strcmp(value, ".") != 0 && std::strcmp(value, "..") != 0;
 }
 
-void CopyValue(char* field, const char* value) {
+// Copies a terminated value into a text field and returns its length.
+std::size_t CopyValue(char* field, const char* value) {
   // Every value is shorter than kValueSize, and the text fields hold 255.
   static_assert(kValueSize <= sizeof AircraftEntry::title, "a value always fits a text field");
-  std::memcpy(field, value, std::strlen(value) + 1);
+  const std::size_t length = std::strlen(value);
+  std::memcpy(field, value, length + 1);
+  return length;
 }
 
 // The panel folders of one aircraft tested so far and whether each holds a
@@ -112,14 +115,23 @@ struct PanelTests {
   }
 };
 
-void AppendField(std::string& packed, const char* field) { packed.append(field, std::strlen(field) + 1); }
+// A staged field: its length in two bytes, then its bytes. Every field is
+// shorter than MAX_PATH, so the length always fits.
+void AppendField(std::string& packed, const char* field, std::size_t length) {
+  static_assert(MAX_PATH <= 0xFFFF, "a field's length fits two bytes");
+  const char size[2] = {static_cast<char>(length & 0xFF), static_cast<char>(length >> 8)};
+  packed.append(size, 2);
+  packed.append(field, length);
+}
 
 // Copies the next field of `packed` from `at` into `field` (which the field
-// was read from, so it fits) and moves `at` past it.
+// was read from, so it fits), terminates it and moves `at` past it.
 void TakeField(const std::string& packed, std::size_t& at, char* field) {
-  const std::size_t length = std::strlen(packed.c_str() + at);
-  std::memcpy(field, packed.data() + at, length + 1);
-  at += length + 1;
+  const auto byte = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(packed[i])); };
+  const std::size_t length = byte(at) | byte(at + 1) << 8;
+  std::memcpy(field, packed.data() + at + 2, length);
+  field[length] = '\0';
+  at += 2 + length;
 }
 
 // The table is far larger than the caches, and each record's six fields lie
@@ -142,7 +154,7 @@ void PrefetchRecordForWriting([[maybe_unused]] AircraftEntry* table, [[maybe_unu
 }  // namespace
 
 // The accepted sections of one aircraft folder, read ahead of the table:
-// per entry its six fields, each terminated, one after the other.
+// per entry its six fields, one after the other (see AppendField).
 struct CAircraftLibrary::StagedFolder {
   char name[MAX_PATH];
   std::string packed;
@@ -408,14 +420,15 @@ void CAircraftLibrary::ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& 
     e.folder[folderLength] = '\0';
 
     GetPrivateProfileStringA(section, "panel", kMissing, scan.cfgValue, kValueSize, scan.cfgFilePath);
+    std::size_t panelLength = 0;
     if (IsMissing(scan.cfgValue) || scan.cfgValue[0] == '\0') {
       e.panel[0] = '\0';
     } else {
       // A value that cannot be kept whole, or that points elsewhere, refuses the section.
       if (!IsSafePanelValue(scan.cfgValue)) continue;
-      const std::size_t length = std::strlen(scan.cfgValue);
-      if (length >= sizeof e.panel) continue;
-      std::memcpy(e.panel, scan.cfgValue, length + 1);
+      panelLength = std::strlen(scan.cfgValue);
+      if (panelLength >= sizeof e.panel) continue;
+      std::memcpy(e.panel, scan.cfgValue, panelLength + 1);
     }
 
     // "panel", or "panel.<value>": at most 6 + 49 characters.
@@ -435,28 +448,28 @@ void CAircraftLibrary::ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& 
     }
     if (panelExists == 0) continue;
 
-    CopyValue(e.title, scan.titleValue);
+    const std::size_t titleLength = CopyValue(e.title, scan.titleValue);
 
     GetPrivateProfileStringA(section, "ui_manufacturer", kMissing, scan.cfgValue, kValueSize, scan.cfgFilePath);
     if (IsMissing(scan.cfgValue)) continue;
-    CopyValue(e.manufacturer, scan.cfgValue);
+    const std::size_t manufacturerLength = CopyValue(e.manufacturer, scan.cfgValue);
 
     GetPrivateProfileStringA(section, "ui_type", kMissing, scan.cfgValue, kValueSize, scan.cfgFilePath);
     if (IsMissing(scan.cfgValue)) continue;
-    CopyValue(e.type, scan.cfgValue);
+    const std::size_t typeLength = CopyValue(e.type, scan.cfgValue);
 
     GetPrivateProfileStringA(section, "ui_variation", kMissing, scan.cfgValue, kValueSize, scan.cfgFilePath);
     if (IsMissing(scan.cfgValue)) continue;
-    CopyValue(e.variation, scan.cfgValue);
+    const std::size_t variationLength = CopyValue(e.variation, scan.cfgValue);
 
     if (scan.staged != nullptr) {
       std::string& packed = scan.staged->packed;
-      AppendField(packed, e.title);
-      AppendField(packed, e.manufacturer);
-      AppendField(packed, e.type);
-      AppendField(packed, e.variation);
-      AppendField(packed, e.folder);
-      AppendField(packed, e.panel);
+      AppendField(packed, e.title, titleLength);
+      AppendField(packed, e.manufacturer, manufacturerLength);
+      AppendField(packed, e.type, typeLength);
+      AppendField(packed, e.variation, variationLength);
+      AppendField(packed, e.folder, folderLength);
+      AppendField(packed, e.panel, panelLength);
       ++scan.staged->entries;
       continue;
     }

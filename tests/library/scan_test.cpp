@@ -182,6 +182,35 @@ TEST_F(ScanTest, EntriesFollowEnumerationThenSectionOrder) {
   EXPECT_EQ(Titles(lib), expected);
 }
 
+// A value with a NUL byte in it ends at the NUL, as the profile read hands
+// it over, and the fields after it keep their places: also for folders read
+// ahead of the table by the second thread.
+TEST_F(ScanTest, ANulByteInAValueEndsThatFieldOnly) {
+  using namespace std::string_literals;
+  const std::string cfg =
+      "[fltsim.0]\ntitle=T\0tail\npanel=vc\0x\nui_manufacturer=M\0aker\n"
+      "ui_type=\0Type\nui_variation=V\0\n"s +
+      Section(1, "next");
+  // A first scan of longer values leaves longer texts in the table's records.
+  const std::string longer(40, 'L');
+  for (int i = 0; i < 12; ++i) {
+    Aircraft("A" + std::to_string(i), FltsimSection(0, {longer, longer, longer, longer, "vc"}) + Section(1, longer),
+             {"panel", "panel.vc"});
+  }
+  lib.Scan(sim.c_str());
+  ASSERT_EQ(lib.GetCount(), 24);
+  std::vector<Found> expected;
+  for (int i = 0; i < 12; ++i) Aircraft("A" + std::to_string(i), cfg, {"panel", "panel.vc"});
+  for (const std::string& name : EnumerationOrder(root)) {
+    if (name == "." || name == "..") continue;
+    const std::string folder = NativePath(root + "/" + name);
+    expected.push_back({"T", "M", "", "V", folder, "vc"});
+    expected.push_back({"next", "Maker", "Model", "next", folder, ""});
+  }
+  lib.Scan(sim.c_str());
+  EXPECT_EQ(Entries(lib), expected);
+}
+
 TEST_F(ScanTest, ASmallerRescanCountsOnlyItsOwnRecords) {
   Aircraft("A", Section(0, "a0") + Section(1, "a1") + Section(2, "a2"));
   lib.Scan(sim.c_str());
