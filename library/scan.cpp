@@ -14,6 +14,7 @@
 
 #include "library/aircraft_library.h"
 #include "platform/files/files.h"
+#include "platform/files/folder_walk.h"
 #include "platform/path_sep.h"
 #include "platform/profile/profile.h"
 #include "platform/text.h"
@@ -220,6 +221,9 @@ void CAircraftLibrary::Scan(const char* simFolder, const std::atomic<bool>* stop
 // exactly as a scan on one thread would make them. The enumeration itself
 // runs first on this thread, while the helper starts on the folders found.
 void CAircraftLibrary::ScanFolders(ScanState& scan, HANDLE search, WIN32_FIND_DATAA& entry) {
+  // Every path the scan reads lies under its root: each thread walks them
+  // from the root, opened once, instead of from the start of the path.
+  const FolderWalkScope walk(scan.cfgRootPath);
   const std::atomic<bool>* stop = scan.stop;
   std::mutex lock;
   std::condition_variable changed;
@@ -279,6 +283,7 @@ void CAircraftLibrary::ScanFolders(ScanState& scan, HANDLE search, WIN32_FIND_DA
     helperState->rootLength = scan.rootLength;
     helperState->stop = scan.stop;
     helper = std::thread([&, state = std::move(helperState)] {
+      const FolderWalkScope helperWalk(state->cfgRootPath);
       std::unique_lock<std::mutex> held(lock);
       while (StagedFolder* folder = take(held, true)) {
         held.unlock();

@@ -10,14 +10,34 @@
 
 #include <cstdio>
 
+#include "platform/files/folder_walk_linux.h"
+
 namespace {
 
-int RealOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+// Reads and status calls inside a FolderWalkScope's folder walk from it.
+int RealOpen(const char* path, int flags, mode_t mode) {
+  int folder = -1;
+  const char* rest = nullptr;
+  if ((flags & O_ACCMODE) == O_RDONLY && (flags & O_CREAT) == 0 && WalkFromScopeFolder(path, &folder, &rest)) {
+    return ::openat(folder, rest, flags, mode);
+  }
+  return ::open(path, flags, mode);
+}
 ssize_t RealRead(int fd, void* buf, std::size_t count) { return ::read(fd, buf, count); }
 ssize_t RealWrite(int fd, const void* buf, std::size_t count) { return ::write(fd, buf, count); }
 int RealFstat(int fd, struct stat* st) { return ::fstat(fd, st); }
-int RealStat(const char* path, struct stat* st) { return ::stat(path, st); }
-int RealLstat(const char* path, struct stat* st) { return ::lstat(path, st); }
+int RealStat(const char* path, struct stat* st) {
+  int folder = -1;
+  const char* rest = nullptr;
+  if (WalkFromScopeFolder(path, &folder, &rest)) return ::fstatat(folder, rest, st, 0);
+  return ::stat(path, st);
+}
+int RealLstat(const char* path, struct stat* st) {
+  int folder = -1;
+  const char* rest = nullptr;
+  if (WalkFromScopeFolder(path, &folder, &rest)) return ::fstatat(folder, rest, st, AT_SYMLINK_NOFOLLOW);
+  return ::lstat(path, st);
+}
 ssize_t RealReadlink(const char* path, char* buf, std::size_t size) { return ::readlink(path, buf, size); }
 int RealGetFlags(int fd, int* flags) { return ::ioctl(fd, FS_IOC_GETFLAGS, flags); }
 ssize_t RealGetdents(int fd, void* buf, std::size_t size) { return ::syscall(SYS_getdents64, fd, buf, size); }
