@@ -27,6 +27,7 @@ struct FindHandle {
   DIR* dir = nullptr;
   std::string folder;    // resolved folder, "" for the current folder
   std::string wildcard;  // last component of the pattern
+  std::string path;      // the entry's path, built in place for each entry
 };
 
 bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
@@ -54,19 +55,23 @@ bool WildcardMatch(const char* pattern, const char* name) {
   return *pattern == '\0';
 }
 
-std::string JoinPath(const std::string& folder, const char* name) {
-  if (folder.empty()) return name;
-  if (folder.back() == '/') return folder + name;
-  return folder + "/" + name;
+// Sets `path` to `folder` and `name` joined, reusing its buffer.
+void JoinPath(const std::string& folder, const char* name, std::string* path) {
+  path->assign(folder);
+  if (!folder.empty() && folder.back() != '/') *path += '/';
+  *path += name;
 }
 
 // Fills `data` for the entry `name` of `folder`; false when the name does not
-// fit cFileName (it is then skipped, never cut) or the entry vanished.
-bool FillFindData(const std::string& folder, const char* name, WIN32_FIND_DATAA* data, int dirFd = -1) {
+// fit cFileName (it is then skipped, never cut) or the entry vanished. `path`
+// is room for the entry's path.
+bool FillFindData(const std::string& folder, const char* name, WIN32_FIND_DATAA* data, std::string* path,
+                  int dirFd = -1) {
   const std::size_t len = std::strlen(name);
   if (len >= sizeof data->cFileName) return false;
   DWORD attributes = 0;
-  if (!EntryAttributes(JoinPath(folder, name), name, &attributes, dirFd)) return false;
+  JoinPath(folder, name, path);
+  if (!EntryAttributes(*path, name, &attributes, dirFd)) return false;
   data->dwFileAttributes = attributes;
   std::memcpy(data->cFileName, name, len + 1);
   return true;
@@ -77,7 +82,7 @@ bool NextMatch(FindHandle* h, WIN32_FIND_DATAA* data) {
   if (h->dir == nullptr) return false;
   while (const dirent* e = ::readdir(h->dir)) {
     if (!WildcardMatch(h->wildcard.c_str(), e->d_name)) continue;
-    if (FillFindData(h->folder, e->d_name, data, ::dirfd(h->dir))) return true;
+    if (FillFindData(h->folder, e->d_name, data, &h->path, ::dirfd(h->dir))) return true;
   }
   return false;
 }
@@ -101,13 +106,14 @@ HANDLE FindFirst(const char* pattern, WIN32_FIND_DATAA* data) {
 
   if (!HasWildcard(last)) {
     // One named entry: as spelled when it exists so, else in any letter case.
-    if (FillFindData(folder, last.c_str(), data)) return new FindHandle{};  // nothing further to enumerate
+    std::string path;
+    if (FillFindData(folder, last.c_str(), data, &path)) return new FindHandle{};  // nothing further to enumerate
     const std::string resolved = ResolvePathCase(full);
     if (resolved == full) return INVALID_HANDLE_VALUE;
     const std::size_t cut = resolved.rfind('/');
     const std::string resolvedFolder = cut == std::string::npos ? std::string() : resolved.substr(0, cut + 1);
     const std::string name = cut == std::string::npos ? resolved : resolved.substr(cut + 1);
-    if (!FillFindData(resolvedFolder, name.c_str(), data)) return INVALID_HANDLE_VALUE;
+    if (!FillFindData(resolvedFolder, name.c_str(), data, &path)) return INVALID_HANDLE_VALUE;
     return new FindHandle{};
   }
 
@@ -115,7 +121,7 @@ HANDLE FindFirst(const char* pattern, WIN32_FIND_DATAA* data) {
   if (!folder.empty()) folder = ResolvePathCase(folder);
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return INVALID_HANDLE_VALUE;
-  auto* h = new (std::nothrow) FindHandle{dir, folder, last};
+  auto* h = new (std::nothrow) FindHandle{dir, folder, last, std::string()};
   if (h == nullptr) {
     ::closedir(dir);
     return INVALID_HANDLE_VALUE;
