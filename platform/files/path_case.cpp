@@ -40,18 +40,13 @@ bool Exists(const std::string& path, int* error) {
   return false;
 }
 
-// `name` with its first letter capitalised and the rest as asked: the
-// spelling add-ons most often ship ("Aircraft.cfg", "Panel", "Panel.IFR").
-// Empty when that is `name` itself (it starts with no small letter).
-std::string Capitalised(const std::string& name) { return CapitalisedLastName(name); }
-
 // Finds the entry among `names` (each terminated) whose name equals `name`
 // without regard to case. Of several such entries the first of these wins:
-// the name as spelled, the name capitalised (see Capitalised), the smallest
+// the name as spelled, the name capitalised (CapitalisedLastName), the smallest
 // name in byte order. The choice is stable, and the capitalised spelling can
 // be looked for without listing the folder.
 bool FindInNames(const char* names, std::size_t size, const std::string& name, std::string* found) {
-  const std::string capitalised = Capitalised(name);
+  const std::string capitalised = CapitalisedLastName(name);
   bool any = false;
   bool foundCapitalised = false;
   for (std::size_t at = 0; at < size;) {
@@ -89,16 +84,12 @@ bool FindNoCase(const std::string& folder, const std::string& name, std::string*
   if (const std::string* kept = KeptFolderNames(folder)) {
     return FindInNames(kept->data(), kept->size(), name, found);
   }
-  const std::string capitalised = capitalisedTested ? std::string() : Capitalised(name);
-  if (!capitalised.empty()) {
-    struct stat st;
-    if (Sys().lstat((folder + capitalised).c_str(), &st) == 0) {
-      *found = capitalised;
-      return true;
-    }
-    // A test that could not be made leaves it open whether that entry is
-    // there: reported, as a failed listing is.
-    NoteError(errno, error);
+  // A test of the capitalised name that could not be made leaves it open
+  // whether that entry is there: reported, as a failed listing is.
+  const std::string capitalised = capitalisedTested ? std::string() : CapitalisedLastName(name);
+  if (!capitalised.empty() && Exists(folder + capitalised, error)) {
+    *found = capitalised;
+    return true;
   }
   const int fd = Sys().open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0) {
@@ -210,15 +201,13 @@ std::string ResolveMissingPathCase(const std::string& path, bool* found, int* er
       if (openError == ENOENT && n >= 3) {
         const std::size_t start = ends[n - 3] + 1;
         const std::string part = path.substr(start, ends[n - 2] - start);
-        const std::string capitalised = Capitalised(part);
+        const std::string capitalised = CapitalisedLastName(part);
         if (!capitalised.empty()) {
           const std::string candidate = path.substr(0, start) + capitalised + path.substr(ends[n - 2]);
-          struct stat st;
-          if (Sys().lstat(candidate.c_str(), &st) == 0) {
+          if (Exists(candidate, error)) {
             if (found != nullptr) *found = true;
             return candidate;
           }
-          NoteError(errno, error);
         }
       }
     }
