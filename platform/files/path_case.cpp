@@ -178,6 +178,11 @@ std::string ResolveMissingPathCase(const std::string& path, bool* found, int* er
   std::size_t kept = KeptComponents(path, ends);
   // The deepest prefix that may exist as spelled, in components.
   std::size_t deepest = n - 1;
+  // A path found missing below, besides `path` itself: not tested again.
+  std::string knownMissing;
+  // Whether the capitalised name of the last folder was found missing where
+  // the path spells that folder's folder.
+  bool capitalisedFolderTested = false;
   if (kept == 0 && n >= 2) {
     // The usual case first: the folder exists as spelled and only the last
     // name differs. Listing the folder is then the test of the folder too.
@@ -203,37 +208,80 @@ std::string ResolveMissingPathCase(const std::string& path, bool* found, int* er
         const std::string part = path.substr(start, ends[n - 2] - start);
         const std::string capitalised = CapitalisedLastName(part);
         if (!capitalised.empty()) {
-          const std::string candidate = path.substr(0, start) + capitalised + path.substr(ends[n - 2]);
+          std::string candidate = path.substr(0, start) + capitalised + path.substr(ends[n - 2]);
           if (Exists(candidate, error)) {
             if (found != nullptr) *found = true;
             return candidate;
           }
+          // The capitalised folder itself: when it is there, its own folder
+          // exists as spelled, and it is the folder the search below would
+          // find, so only the last name is left to look for in it.
+          const std::string capitalisedFolder = path.substr(0, start) + capitalised;
+          if (*error == 0) {
+            if (Exists(capitalisedFolder, error)) {
+              int folderError = 0;
+              const bool inFolder = FindNoCase(capitalisedFolder + '/', last, &name, error, &folderError);
+              if (folderError == 0) {
+                if (found != nullptr) *found = inFolder;
+                return capitalisedFolder + '/' + (inFolder ? name : last);
+              }
+            } else {
+              capitalisedFolderTested = *error == 0;
+            }
+          }
+          knownMissing = std::move(candidate);
         }
       }
     }
   }
 
-  // Components kept as spelled: those of the deepest existing prefix.
-  for (std::size_t i = kept == 0 ? deepest : 0; i > 0; --i) {
-    if (Exists(path.substr(0, ends[i - 1]), error)) {
-      kept = i;
-      break;
+  // The last folder is missing as spelled and capitalised: it is looked for
+  // in a listing of its folder, which is the test of that folder too.
+  std::string resolved;
+  bool matching = true;
+  std::size_t next = 0;  // the first component the loop below resolves
+  if (capitalisedFolderTested) {
+    const std::string parent = path.substr(0, ends[n - 3] + 1);
+    const std::size_t start = ends[n - 3] + 1;
+    const std::string part = path.substr(start, ends[n - 2] - start);
+    std::string name;
+    int openError = 0;
+    matching = FindNoCase(parent, part, &name, error, &openError, true);
+    if (openError == 0) {
+      resolved = parent + (matching ? name : part);
+      next = n - 1;
+    } else {
+      matching = true;
+      if (openError == ENOENT) deepest = n - 3;
     }
   }
 
-  std::string resolved = kept > 0 ? path.substr(0, ends[kept - 1]) : path.substr(0, first);
-  bool matching = true;
-  for (std::size_t i = kept; i < ends.size(); ++i) {
+  if (next == 0) {
+    // Components kept as spelled: those of the deepest existing prefix.
+    for (std::size_t i = kept == 0 ? deepest : 0; i > 0; --i) {
+      if (Exists(path.substr(0, ends[i - 1]), error)) {
+        kept = i;
+        break;
+      }
+    }
+    resolved = kept > 0 ? path.substr(0, ends[kept - 1]) : path.substr(0, first);
+    next = kept;
+  }
+  for (std::size_t i = next; i < ends.size(); ++i) {
     if (i > 0) resolved += '/';
     const std::size_t start = i == 0 ? first : ends[i - 1] + 1;
     const std::string part = path.substr(start, ends[i] - start);
     const std::string folder = resolved;
     std::string candidate = resolved + part;
-    // The first component after the kept ones is known to be missing as spelled.
-    if (matching && !part.empty() && part != "." && part != ".." && (i == kept || !Exists(candidate, error))) {
+    // The first component after the kept ones is known to be missing as
+    // spelled, and so are the paths tested above.
+    const bool missing = i == kept || candidate == path || candidate == knownMissing;
+    if (matching && !part.empty() && part != "." && part != ".." && (missing || !Exists(candidate, error))) {
       std::string name;
       int openError = 0;
-      if (FindNoCase(folder, part, &name, error, &openError)) {
+      const bool capitalisedTestedHere =
+          capitalisedFolderTested && i + 2 == n && folder.compare(0, std::string::npos, path, 0, ends[n - 3] + 1) == 0;
+      if (FindNoCase(folder, part, &name, error, &openError, capitalisedTestedHere)) {
         candidate = resolved + name;
       } else {
         matching = false;

@@ -107,6 +107,7 @@ TEST(ResolvePathCase, PrefersTheNameAsAskedThenCapitalisedThenTheSmallest) {
 TEST(ResolvePathCase, MissingPathVariantTellsWhetherItFoundTheEntry) {
   TempDir dir;
   dir.Write("Aircraft/B737/Panel/Panel.CFG", "x");
+  dir.Write("Aircraft/B737/PANEL.VC/panel.cfg", "x");
   // A link to a folder is walked through; a dangling one leads nowhere.
   ASSERT_EQ(::symlink("B737", (dir / "Aircraft/Alias").c_str()), 0);
   ASSERT_EQ(::symlink("Nowhere", (dir / "Aircraft/Gone").c_str()), 0);
@@ -119,6 +120,13 @@ TEST(ResolvePathCase, MissingPathVariantTellsWhetherItFoundTheEntry) {
       {"Aircraft/B737/Panel/panel.bak", "Aircraft/B737/Panel/panel.bak", false},
       {"aircraft/b737/panel/panel.cfg", "Aircraft/B737/Panel/Panel.CFG", true},
       {"aircraft/b737/panel", "Aircraft/B737/Panel", true},
+      // A folder missing as spelled: there capitalised, in another case, or
+      // not at all; and one whose own folder is missing as spelled too.
+      {"Aircraft/B737/panel/panel.cfg", "Aircraft/B737/Panel/Panel.CFG", true},
+      {"Aircraft/B737/panel/panel.bak", "Aircraft/B737/Panel/panel.bak", false},
+      {"Aircraft/B737/panel.vc/panel.cfg", "Aircraft/B737/PANEL.VC/panel.cfg", true},
+      {"Aircraft/B737/panel.ifr/panel.cfg", "Aircraft/B737/panel.ifr/panel.cfg", false},
+      {"Aircraft/b737/panel/panel.cfg", "Aircraft/B737/Panel/Panel.CFG", true},
       {"aircraft/missing/panel.cfg", "Aircraft/missing/panel.cfg", false},
       {"Aircraft/B737/Panel/Panel.CFG/x", "Aircraft/B737/Panel/Panel.CFG/x", false},  // a file as a folder
       {"aircraft/b737/panel/panel.cfg/", "Aircraft/B737/Panel/Panel.CFG/", true},
