@@ -116,14 +116,26 @@ struct PanelTests {
   }
 };
 
-// A staged field: its length in two bytes, then its bytes. Every field is
-// shorter than MAX_PATH, so the length always fits.
-void AppendField(std::string& packed, const char* field, std::size_t length) {
-  static_assert(MAX_PATH <= 0xFFFF, "a field's length fits two bytes");
-  const char size[2] = {static_cast<char>(length & 0xFF), static_cast<char>(length >> 8)};
-  packed.append(size, 2);
-  packed.append(field, length);
-}
+// One entry's staged fields, built here and appended to the folder's staged
+// text at once: each field is its length in two bytes, then its bytes.
+class PackedFields {
+ public:
+  // Every field is shorter than MAX_PATH, so six of them always fit; a
+  // longer one is refused all the same rather than cut.
+  void Add(const char* field, std::size_t length) {
+    static_assert(MAX_PATH <= 0xFFFF, "a field's length fits two bytes");
+    if (length >= MAX_PATH || m_length + 2 + length > sizeof m_bytes) throw std::length_error("staged field");
+    m_bytes[m_length] = static_cast<char>(length & 0xFF);
+    m_bytes[m_length + 1] = static_cast<char>(length >> 8);
+    std::memcpy(m_bytes + m_length + 2, field, length);
+    m_length += 2 + length;
+  }
+  void AppendTo(std::string& packed) const { packed.append(m_bytes, m_length); }
+
+ private:
+  char m_bytes[6 * (2 + MAX_PATH)];
+  std::size_t m_length = 0;
+};
 
 // Copies the next field of `packed` from `at` into `field` (which the field
 // was read from, so it fits), terminates it and moves `at` past it.
@@ -155,7 +167,7 @@ void PrefetchRecordForWriting([[maybe_unused]] AircraftEntry* table, [[maybe_unu
 }  // namespace
 
 // The accepted sections of one aircraft folder, read ahead of the table:
-// per entry its six fields, one after the other (see AppendField).
+// per entry its six fields, one after the other (see PackedFields).
 struct CAircraftLibrary::StagedFolder {
   char name[MAX_PATH];
   std::string packed;
@@ -468,13 +480,14 @@ void CAircraftLibrary::ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& 
     const std::size_t variationLength = CopyValue(e.variation, scan.cfgValue);
 
     if (scan.staged != nullptr) {
-      std::string& packed = scan.staged->packed;
-      AppendField(packed, e.title, titleLength);
-      AppendField(packed, e.manufacturer, manufacturerLength);
-      AppendField(packed, e.type, typeLength);
-      AppendField(packed, e.variation, variationLength);
-      AppendField(packed, e.folder, folderLength);
-      AppendField(packed, e.panel, panelLength);
+      PackedFields fields;
+      fields.Add(e.title, titleLength);
+      fields.Add(e.manufacturer, manufacturerLength);
+      fields.Add(e.type, typeLength);
+      fields.Add(e.variation, variationLength);
+      fields.Add(e.folder, folderLength);
+      fields.Add(e.panel, panelLength);
+      fields.AppendTo(scan.staged->packed);
       ++scan.staged->entries;
       continue;
     }

@@ -30,6 +30,9 @@ struct ThreadCache {
   std::uint64_t clock = 0;
   int snapshotDepth = 0;
   std::uint64_t snapshot = 0;  // the current snapshot scope while snapshotDepth > 0
+  // The entry that answered last: reads in a snapshot come key after key
+  // from one file, so it is tried first.
+  std::size_t lastEntry = 0;
 };
 
 ThreadCache& Cache() {
@@ -66,9 +69,12 @@ ProfileLoad LoadProfile(const char* path, bool wantPath) {
   ProfileLoad load;
   const bool inSnapshot = cache.snapshotDepth > 0 && !wantPath;
   if (inSnapshot) {
-    for (CacheEntry& e : cache.entries) {
+    for (std::size_t k = 0; k < kCacheEntries; ++k) {
+      const std::size_t i = (cache.lastEntry + k) % kCacheEntries;
+      CacheEntry& e = cache.entries[i];
       if (e.used && e.snapshot == cache.snapshot && std::strcmp(e.requestedPath.c_str(), path) == 0) {
         e.lastUse = ++cache.clock;
+        cache.lastEntry = i;
         load.doc = &e.doc;
         return load;
       }
@@ -150,6 +156,7 @@ ProfileLoad LoadProfile(const char* path, bool wantPath) {
       SetIfDifferent(&e.requestedPath, path);
       SetIfDifferent(&e.diskPath, diskPath);
       if (cache.snapshotDepth > 0) e.snapshot = cache.snapshot;
+      cache.lastEntry = static_cast<std::size_t>(&e - cache.entries.data());
       load.doc = &e.doc;
       return load;
     }
@@ -181,6 +188,7 @@ ProfileLoad LoadProfile(const char* path, bool wantPath) {
   slot.stamp = st.stamp;
   slot.snapshot = cache.snapshotDepth > 0 ? cache.snapshot : 0;
   slot.used = true;  // only once it is complete
+  cache.lastEntry = static_cast<std::size_t>(&slot - cache.entries.data());
   load.doc = &slot.doc;
   return load;
 }
