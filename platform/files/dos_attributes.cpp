@@ -2,8 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/files/files.h"
@@ -74,6 +79,37 @@ bool ParseDosAttrib(const unsigned char* value, std::size_t size, DWORD* attribu
   return true;
 }
 
+namespace {
+
+// Reads the entry's stored DOS attributes into `blob`, as getxattr does:
+// relative to its open folder where the kernel offers that (getxattrat, from
+// Linux 6.13), which spares the walk along the whole path; else by the path.
+ssize_t ReadDosAttribValue(const std::string& path, const char* name, int dirFd, unsigned char* blob,
+                           std::size_t size) {
+#if defined(__x86_64__) || defined(__aarch64__)
+  constexpr long kGetxattrat = 464;  // on both, as on every architecture that has the call
+  static std::atomic<bool> unavailable{false};
+  if (dirFd >= 0 && !unavailable.load(std::memory_order_relaxed)) {
+    struct {
+      std::uint64_t value;
+      std::uint32_t size;
+      std::uint32_t flags;
+    } args{reinterpret_cast<std::uintptr_t>(blob), static_cast<std::uint32_t>(size), 0};
+    const long n = ::syscall(kGetxattrat, dirFd, name, 0, "user.DOSATTRIB", &args, sizeof args);
+    if (n >= 0 || (errno != ENOSYS && errno != EPERM)) return static_cast<ssize_t>(n);
+    // An older kernel, or a filter that refuses the calls it does not know:
+    // from now on only the path is used.
+    unavailable.store(true, std::memory_order_relaxed);
+  }
+#else
+  (void)name;
+  (void)dirFd;
+#endif
+  return ::getxattr(path.c_str(), "user.DOSATTRIB", blob, size);
+}
+
+}  // namespace
+
 bool EntryAttributes(const std::string& path, const char* name, DWORD* attributes, int dirFd) {
   struct stat st;
   if (dirFd >= 0) {
@@ -89,7 +125,7 @@ bool EntryAttributes(const std::string& path, const char* name, DWORD* attribute
   }
 
   unsigned char blob[256];
-  const ssize_t n = ::getxattr(path.c_str(), "user.DOSATTRIB", blob, sizeof blob);
+  const ssize_t n = ReadDosAttribValue(path, name, dirFd, blob, sizeof blob);
   DWORD stored = 0;
   if (n > 0 && ParseDosAttrib(blob, static_cast<std::size_t>(n), &stored)) {
     // The entry's type decides the folder bit, and "normal" means no other bit.
