@@ -14,16 +14,25 @@
 
 namespace {
 
+// Open, read and close go to the kernel directly. The C library's wrappers
+// are thread cancellation points, and switch cancellation on and off around
+// every call; this program cancels no thread, and a scan makes thousands of
+// these calls.
+int RawOpenAt(int folder, const char* path, int flags, mode_t mode) {
+  return static_cast<int>(::syscall(SYS_openat, folder, path, flags, mode));
+}
+
 // Reads and status calls inside a FolderWalkScope's folder walk from it.
 int RealOpen(const char* path, int flags, mode_t mode) {
   int folder = -1;
   const char* rest = nullptr;
   if ((flags & O_ACCMODE) == O_RDONLY && (flags & O_CREAT) == 0 && WalkFromScopeFolder(path, &folder, &rest)) {
-    return ::openat(folder, rest, flags, mode);
+    return RawOpenAt(folder, rest, flags, mode);
   }
-  return ::open(path, flags, mode);
+  return RawOpenAt(AT_FDCWD, path, flags, mode);
 }
-ssize_t RealRead(int fd, void* buf, std::size_t count) { return ::read(fd, buf, count); }
+int RealClose(int fd) { return static_cast<int>(::syscall(SYS_close, fd)); }
+ssize_t RealRead(int fd, void* buf, std::size_t count) { return ::syscall(SYS_read, fd, buf, count); }
 ssize_t RealWrite(int fd, const void* buf, std::size_t count) { return ::write(fd, buf, count); }
 int RealFstat(int fd, struct stat* st) { return ::fstat(fd, st); }
 int RealStat(const char* path, struct stat* st) {
@@ -45,7 +54,7 @@ ssize_t RealGetdents(int fd, void* buf, std::size_t size) { return ::syscall(SYS
 SysCalls RealCalls() {
   SysCalls c{};
   c.open = RealOpen;
-  c.close = ::close;
+  c.close = RealClose;
   c.read = RealRead;
   c.write = RealWrite;
   c.fstat = RealFstat;
