@@ -1,10 +1,13 @@
 // Times the library scan against the floor, the plain reading of every
 // aircraft.cfg once, on a warm cache: the first scan of a new library object
 // (what the dialog does at start), and repeated scans on one library. The
-// three are interleaved run by run, and the medians are compared. Where the
-// page cache can be dropped (as root, /proc/sys/vm/drop_caches), one cold
-// scan is timed against a cold floor as well. The scan's entries are checked
-// against a straightforward reference scan before anything is timed.
+// three are interleaved run by run, and the medians are compared. The floor
+// and the first scan are also timed each in a process of its own, as the
+// program starts: there the scan pays for first touching its table and its
+// thread's memory too. Where the page cache can be dropped (as root,
+// /proc/sys/vm/drop_caches), one cold scan is timed against a cold floor as
+// well. The scan's entries are checked against a straightforward reference
+// scan before anything is timed.
 //
 //   scan_bench [--uniform] [--warm] [sim-folder] [runs]
 //
@@ -13,6 +16,7 @@
 // temporary folder) unless it is already there.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -108,9 +112,70 @@ double TimeFirstScan(const std::string& sim) {
   return Millis(Clock::now() - t0);
 }
 
+// The two measurements a process of its own makes (see RunInNewProcess).
+constexpr char kChildFloor[] = "--child-floor";
+constexpr char kChildScan[] = "--child-scan";
+
+// In a new process: times the floor, or a new library and its first scan,
+// once, and prints the milliseconds.
+int RunChild(const char* what, const std::string& sim) {
+  double ms = 0;
+  if (std::strcmp(what, kChildFloor) == 0) {
+    const std::string root = sim + "/Aircraft";
+    const auto cfgNames = CfgNames(root);  // found before the timing, as in the parent
+    const auto t0 = Clock::now();
+    ReadEveryCfg(root, cfgNames);
+    ms = Millis(Clock::now() - t0);
+  } else {
+    const auto t0 = Clock::now();
+    auto lib = std::make_unique<CAircraftLibrary>();
+    lib->SetVersion(kSimFs2004);
+    lib->Scan(sim.c_str());
+    ms = Millis(Clock::now() - t0);
+  }
+  std::printf("%.3f\n", ms);
+  return 0;
+}
+
+// Runs this program again as `scan_bench <what> <sim>` and returns the
+// milliseconds it printed, or a negative number when that failed.
+double RunInNewProcess(const char* what, const std::string& sim) {
+  int out[2];
+  if (::pipe(out) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(out[0]);
+    ::close(out[1]);
+    return -1;
+  }
+  if (pid == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::close(out[0]);
+    ::close(out[1]);
+    const char* args[] = {"scan_bench", what, sim.c_str(), nullptr};
+    ::execv("/proc/self/exe", const_cast<char* const*>(args));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::string text;
+  char buffer[64];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) != 0;) {
+    if (n < 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty()) return -1;
+  return std::atof(text.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && (std::strcmp(argv[1], kChildFloor) == 0 || std::strcmp(argv[1], kChildScan) == 0)) {
+    return RunChild(argv[1], argv[2]);
+  }
   int arg = 1;
   LibraryShape shape;
   bool cold = true;
@@ -175,6 +240,24 @@ int main(int argc, char** argv) {
               *std::min_element(first.begin(), first.end()), Median(first) / f);
   std::printf("  repeated scan:                   %7.2f ms (best %.2f)  ratio %.2f\n", Median(repeated),
               *std::min_element(repeated.begin(), repeated.end()), Median(repeated) / f);
+
+  std::vector<double> freshFloor, freshFirst;
+  for (int r = 0; r < runs; ++r) {
+    const double f1 = RunInNewProcess(kChildFloor, sim);
+    const double s1 = RunInNewProcess(kChildScan, sim);
+    if (f1 < 0 || s1 < 0) {
+      std::fprintf(stderr, "scan_bench: a measuring process failed\n");
+      return 1;
+    }
+    freshFloor.push_back(f1);
+    freshFirst.push_back(s1);
+  }
+  const double ff = Median(freshFloor);
+  std::printf("medians of %d interleaved runs, each in a new process, warm cache:\n", runs);
+  std::printf("  read every aircraft.cfg (floor): %7.2f ms (best %.2f)\n", ff,
+              *std::min_element(freshFloor.begin(), freshFloor.end()));
+  std::printf("  a new library and its first scan: %6.2f ms (best %.2f)  ratio %.2f\n", Median(freshFirst),
+              *std::min_element(freshFirst.begin(), freshFirst.end()), Median(freshFirst) / ff);
 
   if (!cold) {
     std::printf("cold cache: not measured (--warm)\n");
