@@ -116,8 +116,8 @@ struct PanelTests {
   }
 };
 
-// One entry's staged fields, built here and appended to the folder's staged
-// text at once: each field is its length in two bytes, then its bytes.
+// One entry's staged fields, built here and appended to the staged text at
+// once: each field is its length in two bytes, then its bytes.
 class PackedFields {
  public:
   // Every field is shorter than MAX_PATH, so six of them always fit; a
@@ -130,7 +130,7 @@ class PackedFields {
     std::memcpy(m_bytes + m_length + 2, field, length);
     m_length += 2 + length;
   }
-  void AppendTo(std::string& packed) const { packed.append(m_bytes, m_length); }
+  void AppendTo(std::string& staging) const { staging.append(m_bytes, m_length); }
 
  private:
   char m_bytes[6 * (2 + MAX_PATH)];
@@ -195,8 +195,10 @@ struct CAircraftLibrary::ScanState {
   // Where the fields of a section go once the table has no free record, or
   // every section's fields while the scan stages them.
   AircraftEntry overflow;
-  // When set, accepted sections are appended here instead of the table.
+  // When set, accepted sections are staged for this folder instead of
+  // written into the table: appended to `staging`, then kept with the folder.
   StagedFolder* staged = nullptr;
+  std::string staging;
 };
 
 void CAircraftLibrary::Scan(const char* simFolder, const std::atomic<bool>* stop) {
@@ -263,9 +265,11 @@ void CAircraftLibrary::ScanFolders(ScanState& scan, HANDLE search, WIN32_FIND_DA
     // file is the test for it, which spares a separate look-up (and the
     // attribute word it would build) for every folder.
     try {
-      // Room for the entries of a usual aircraft folder, taken at once.
-      folder.packed.reserve(2048);
+      state.staging.clear();
       ReadAircraftCfg(state, data);
+      // Kept at its size: the folders read ahead of the publishing hold only
+      // what they staged, and the thread's staging text is reused.
+      if (!state.staging.empty()) folder.packed.assign(state.staging);
     } catch (const std::bad_alloc&) {
       folder.unstaged = true;  // read again straight into the table
     } catch (const std::length_error&) {
@@ -487,7 +491,7 @@ void CAircraftLibrary::ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& 
       fields.Add(e.variation, variationLength);
       fields.Add(e.folder, folderLength);
       fields.Add(e.panel, panelLength);
-      fields.AppendTo(scan.staged->packed);
+      fields.AppendTo(scan.staging);
       ++scan.staged->entries;
       continue;
     }
