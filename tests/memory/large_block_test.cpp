@@ -35,8 +35,9 @@ std::string MappingFlags(const void* address) {
 
 }  // namespace
 
-// The aircraft table's block lies on huge-page boundaries and is marked for
-// huge pages, and every byte of it can be written; a small block is plain.
+// The aircraft table's block lies on huge-page boundaries and, after its
+// first huge page, is marked for huge pages; every byte of it can be
+// written. A small block is plain.
 TEST(LargeBlock, ATableSizedBlockIsMarkedForHugePages) {
   if (::access("/sys/kernel/mm/transparent_hugepage", F_OK) != 0) GTEST_SKIP() << "no huge pages in this kernel";
   const std::size_t bytes = sizeof(AircraftEntry) * kMaxAircraft;
@@ -45,8 +46,11 @@ TEST(LargeBlock, ATableSizedBlockIsMarkedForHugePages) {
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % (std::size_t{2} << 20), 0u);
   std::memset(block, 0x5A, bytes);
   EXPECT_EQ(static_cast<unsigned char*>(block)[bytes - 1], 0x5A);
-  const std::string flags = MappingFlags(block);
-  EXPECT_NE(flags.find(" hg"), std::string::npos) << flags;
+  // Its first huge page's worth is left to ordinary pages, the rest marked.
+  const std::string first = MappingFlags(block);
+  EXPECT_EQ(first.find(" hg"), std::string::npos) << first;
+  const std::string rest = MappingFlags(static_cast<char*>(block) + (std::size_t{2} << 20));
+  EXPECT_NE(rest.find(" hg"), std::string::npos) << rest;
   FreeLargeBlock(block);
 
   void* small = AllocateLargeBlock(100);
