@@ -213,11 +213,12 @@ std::string ResolveMissingPathCase(const std::string& path, bool* found, int* er
             if (found != nullptr) *found = true;
             return candidate;
           }
-          // The capitalised folder itself: when it is there, its own folder
-          // exists as spelled, and it is the folder the search below would
-          // find, so only the last name is left to look for in it.
-          const std::string capitalisedFolder = path.substr(0, start) + capitalised;
           if (*error == 0) {
+            knownMissing = std::move(candidate);
+            // The capitalised folder itself: when it is there, its own folder
+            // exists as spelled, and it is the folder the search below would
+            // find, so only the last name is left to look for in it.
+            const std::string capitalisedFolder = path.substr(0, start) + capitalised;
             if (Exists(capitalisedFolder, error)) {
               int folderError = 0;
               const bool inFolder = FindNoCase(capitalisedFolder + '/', last, &name, error, &folderError);
@@ -229,7 +230,6 @@ std::string ResolveMissingPathCase(const std::string& path, bool* found, int* er
               capitalisedFolderTested = *error == 0;
             }
           }
-          knownMissing = std::move(candidate);
         }
       }
     }
