@@ -60,17 +60,15 @@ struct PanelFolder {
     const std::string tempSuffix = ".tmp" + std::to_string(deadPid) + "-3";
     switch (layout) {
       case Layout::kAsAsked:
-        panel = dir.Write("panel/panel.cfg", kPanel);
-        backup = dir.Write("panel/panel.bak", kOldBackup);
-        staleTemp = dir.Write("panel/.panel.cfg" + tempSuffix, std::string(100, 'x'));
-        names = {"panel.bak", "panel.cfg"};
+      case Layout::kOtherCase: {
+        // The same files, spelled as asked or capitalised.
+        const std::string name = layout == Layout::kAsAsked ? "panel" : "Panel";
+        panel = dir.Write(name + "/" + name + ".cfg", kPanel);
+        backup = dir.Write(name + "/" + name + ".bak", kOldBackup);
+        staleTemp = dir.Write(name + "/." + name + ".cfg" + tempSuffix, std::string(100, 'x'));
+        names = {name + ".bak", name + ".cfg"};
         break;
-      case Layout::kOtherCase:
-        panel = dir.Write("Panel/Panel.cfg", kPanel);
-        backup = dir.Write("Panel/Panel.bak", kOldBackup);
-        staleTemp = dir.Write("Panel/.Panel.cfg" + tempSuffix, std::string(100, 'x'));
-        names = {"Panel.bak", "Panel.cfg"};
-        break;
+      }
       case Layout::kLink:
         panel = dir.Write("panel/real.cfg", kPanel);
         backup = dir.Write("panel/panel.bak", kOldBackup);
