@@ -23,9 +23,10 @@ std::vector<std::string> List(const std::string& folder) {
   return names;
 }
 
+// A file or folder, through links, as the Windows side sees it.
 bool Exists(const std::string& path) {
   struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
+  return ::stat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
 }
 
 // `folder`/`name` as spelled when it exists, else the entry of `folder`
@@ -47,24 +48,22 @@ bool FindName(const std::string& folder, const std::string& name, std::string* p
     }
     if (best.empty() || entry < best) best = entry;
   }
-  if (best.empty()) return false;
+  if (best.empty() || !Exists(folder + "/" + best)) return false;
   *path = folder + "/" + best;
   return true;
 }
 
-// The attribute word test of the scan: a plain (or compressed) folder only.
+// The attribute word test of the scan: a plain folder only, as the Windows
+// side shows it. A link to a folder is a reparse point; of the stored DOS
+// attributes, only the hidden and system bits count.
 bool IsPlainFolder(const std::string& path, const std::string& name) {
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || (st.st_mode & 0222) == 0) return false;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || (st.st_mode & 0222) == 0) return false;
   if (name[0] == '.' && name != "." && name != "..") return false;
   unsigned char blob[256];
   const ssize_t n = ::getxattr(path.c_str(), "user.DOSATTRIB", blob, sizeof blob);
   DWORD stored = 0;
-  if (n > 0 && ParseDosAttrib(blob, static_cast<std::size_t>(n), &stored)) {
-    stored &= ~(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_NORMAL);
-    return stored == 0 || stored == FILE_ATTRIBUTE_COMPRESSED;
-  }
-  return true;
+  return n <= 0 || !ParseDosAttrib(blob, static_cast<std::size_t>(n), &stored) || (stored & kStoredDosAttributes) == 0;
 }
 
 bool Read(const std::string& file, const std::string& section, const char* key, std::string* value) {

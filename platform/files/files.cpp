@@ -66,12 +66,12 @@ void JoinPath(const std::string& folder, const char* name, std::string* path) {
 // fit cFileName (it is then skipped, never cut) or the entry vanished. `path`
 // is room for the entry's path.
 bool FillFindData(const std::string& folder, const char* name, WIN32_FIND_DATAA* data, std::string* path,
-                  int dirFd = -1) {
+                  int dirFd = -1, EntryType type = EntryType::kUnknown) {
   const std::size_t len = std::strlen(name);
   if (len >= sizeof data->cFileName) return false;
   DWORD attributes = 0;
   JoinPath(folder, name, path);
-  if (!EntryAttributes(*path, name, &attributes, dirFd)) return false;
+  if (!EntryAttributes(*path, name, &attributes, dirFd, type)) return false;
   data->dwFileAttributes = attributes;
   std::memcpy(data->cFileName, name, len + 1);
   return true;
@@ -82,7 +82,10 @@ bool NextMatch(FindHandle* h, WIN32_FIND_DATAA* data) {
   if (h->dir == nullptr) return false;
   while (const dirent* e = ::readdir(h->dir)) {
     if (!WildcardMatch(h->wildcard.c_str(), e->d_name)) continue;
-    if (FillFindData(h->folder, e->d_name, data, &h->path, ::dirfd(h->dir))) return true;
+    const EntryType type = e->d_type == DT_LNK       ? EntryType::kLink
+                           : e->d_type == DT_UNKNOWN ? EntryType::kUnknown
+                                                     : EntryType::kNotLink;
+    if (FillFindData(h->folder, e->d_name, data, &h->path, ::dirfd(h->dir), type)) return true;
   }
   return false;
 }
@@ -170,13 +173,14 @@ int _access(const char* path, int mode) {
     return -1;
   }
   try {
-    // The path as spelled first: the common case costs one lstat. Only a
-    // path that is not there as spelled is looked for in other letter cases
-    // (without testing it again); one that could not be checked (EIO,
-    // EACCES...) fails with that errno.
+    // The path as spelled first: the common case costs one stat. A link is
+    // followed, so one that leads nowhere is missing. Only a path that is not
+    // there as spelled is looked for in other letter cases (without testing
+    // it again); one that could not be checked (EIO, EACCES, ELOOP...) fails
+    // with that errno.
     struct stat st;
     std::string resolved;  // set only when the path was found in another case
-    if (Sys().lstat(path, &st) != 0) {
+    if (Sys().stat(path, &st) != 0) {
       if (!IsNoSuchFileError(errno)) return -1;
       int error = 0;
       bool found = false;
@@ -185,8 +189,13 @@ int _access(const char* path, int mode) {
         errno = error != 0 ? error : ENOENT;
         return -1;
       }
-      // Found means every component was just seen in its folder: the
-      // existence test is answered, and only a mode needs a further call.
+      if (Sys().stat(resolved.c_str(), &st) != 0) return -1;
+    }
+    // Only files and folders exist for the Windows side: a FIFO, socket or
+    // device is refused as an invalid name there.
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+      errno = EINVAL;
+      return -1;
     }
     int how = 0;
     if (mode & 2) how |= W_OK;
@@ -217,9 +226,17 @@ BOOL CopyFileA(const char* from, const char* to, BOOL failIfExists) {
     r = ReadWholeFile(source, &bytes, kMaxWholeFileBytes);
     // The copy never writes through a link at the target: the link itself is
     // replaced, so a link planted beside a file cannot lead the copy elsewhere.
+    // A folder as the target, even through a link, is refused as the
+    // Windows side refuses it: access denied, and the link stays.
+    struct stat st;
+    if (r.ok && !failIfExists && Sys().stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      r = FileResult{false, EACCES};
+    }
     if (r.ok) {
       r = WriteFileAtomically(target, bytes, failIfExists ? AtomicWrite::kCreateNew : AtomicWrite::kReplaceLink);
     }
+    // A folder as the source, or as the target, is access denied there too.
+    if (!r.ok && r.error == EISDIR) r.error = EACCES;
   } catch (const std::bad_alloc&) {
     r = FileResult{false, ENOMEM};
   } catch (const std::length_error&) {

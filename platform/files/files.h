@@ -19,6 +19,7 @@ constexpr DWORD FILE_ATTRIBUTE_SYSTEM = 0x04;
 constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x20;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
 constexpr DWORD FILE_ATTRIBUTE_NOT_CONTENT_INDEXED = 0x2000;
 constexpr DWORD FILE_ATTRIBUTE_COMPRESSED = 0x800;
 
@@ -38,12 +39,15 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data);
 BOOL FindNextFileA(HANDLE handle, WIN32_FIND_DATAA* data);
 BOOL FindClose(HANDLE handle);
 
-// 0 when a file or folder of that path exists (mode 0), else -1.
+// 0 when a file or folder of that path exists (mode 0), else -1. A link
+// counts as what it leads to (one leading nowhere is missing); a FIFO, socket
+// or device fails with EINVAL, as on the Windows side.
 int _access(const char* path, int mode);
 
 // Copies every byte of `from` to `to`. With failIfExists FALSE an existing
 // `to` is replaced atomically; a `to` without any write permission bit is
-// refused, as a read-only target is on the Windows side. TRUE on success.
+// refused, as a read-only target is on the Windows side, and so is a folder
+// as source or target (even through a link), with EACCES. TRUE on success.
 BOOL CopyFileA(const char* from, const char* to, BOOL failIfExists);
 
 #endif

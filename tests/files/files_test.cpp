@@ -70,6 +70,8 @@ std::string BinaryDosAttrib(const std::string& text, std::uint16_t version, std:
 
 }  // namespace
 
+// The words the Windows side shows for the same entries when run on them:
+// a folder is 0x10, anything else (a FIFO too) archived, 0x20.
 TEST(FindFirstFile, AttributeWordsAsTheWindowsSideShowsThem) {
   TempDir dir;
   dir.MakeDir("root/plain");
@@ -80,36 +82,71 @@ TEST(FindFirstFile, AttributeWordsAsTheWindowsSideShowsThem) {
   dir.Write("root/.dotfile", "x");
   dir.Write("root/readonly.cfg", "x");
   ASSERT_EQ(::chmod((dir / "root/readonly.cfg").c_str(), 0444), 0);
+  ASSERT_EQ(::mkfifo((dir / "root/fifo").c_str(), 0644), 0);
   ASSERT_EQ(::symlink("plain", (dir / "root/link-to-folder").c_str()), 0);
+  ASSERT_EQ(::symlink((dir / "root/plain").c_str(), (dir / "root/absolute-link").c_str()), 0);
   ASSERT_EQ(::symlink("file.cfg", (dir / "root/link-to-file").c_str()), 0);
+  // Links that lead nowhere are no entries at all.
+  ASSERT_EQ(::symlink("missing", (dir / "root/dangling").c_str()), 0);
+  ASSERT_EQ(::symlink("loop", (dir / "root/loop").c_str()), 0);
 
   const std::map<std::string, DWORD> expected = {
-      {".", 0x10},        {"..", 0x10},       {"plain", 0x10},        {"locked", 0x11},         {".hidden", 0x12},
-      {"file.cfg", 0x80}, {".dotfile", 0x02}, {"readonly.cfg", 0x01}, {"link-to-folder", 0x10}, {"link-to-file", 0x80},
+      {".", 0x10},
+      {"..", 0x10},
+      {"plain", 0x10},
+      {"locked", 0x11},
+      {".hidden", 0x12},
+      {"file.cfg", 0x20},
+      {".dotfile", 0x22},
+      {"readonly.cfg", 0x21},
+      {"fifo", 0x20},
+      {"link-to-folder", 0x410},
+      {"absolute-link", 0x410},
+      {"link-to-file", 0x20},
   };
   EXPECT_EQ(Enumerate(dir / "root/*"), expected);
+  // Named one at a time, without the listing's entry types: the same words.
+  for (const auto& [name, word] : expected) {
+    if (name == "." || name == "..") continue;
+    EXPECT_EQ(Enumerate(dir / "root/" + name), (std::map<std::string, DWORD>{{name, word}})) << name;
+  }
+  for (const char* name : {"dangling", "loop"}) {
+    WIN32_FIND_DATAA data;
+    EXPECT_EQ(FindFirstFileA((dir / "root/" + name).c_str(), &data), INVALID_HANDLE_VALUE) << name;
+  }
 }
 
-TEST(FindFirstFile, StoredDosAttributesAddTheirBits) {
+// Of the stored DOS attributes only the hidden and system bits count, as the
+// Windows side shows them: read-only comes from the permission bits, and
+// archive, compressed and the others are not taken from the stored value.
+TEST(FindFirstFile, StoredDosAttributesGiveOnlyHiddenAndSystem) {
   TempDir dir;
-  dir.MakeDir("root/archive");
-  dir.MakeDir("root/compressed");
-  dir.MakeDir("root/binary-archive");
-  dir.MakeDir("root/binary-unset");
-  dir.Write("root/archived.cfg", "x");
   struct Case {
     const char* name;
+    bool folder;
     std::string value;
     DWORD word;
   } cases[] = {
-      {"archive", "0x20", 0x30},
-      {"compressed", std::string("0x800", 6), 0x810},  // with its terminator
-      {"binary-archive", BinaryDosAttrib("", 5, {0x01, 0x20}), 0x30},
-      {"binary-unset", BinaryDosAttrib("", 4, {0x00, 0x20}), 0x10},  // attribute not marked valid
-      {"archived.cfg", "0x20", 0x20},                                // a file with a stored bit is no longer "normal"
+      {"archive", true, "0x20", 0x10},
+      {"compressed", true, std::string("0x800", 6), 0x10},  // with its terminator
+      {"readonly", true, "0x1", 0x10},
+      {"notindexed", true, "0x2010", 0x10},
+      {"hidden", true, "0x2", 0x12},
+      {"system", true, "0x4", 0x14},
+      {"all", true, "0x27", 0x16},
+      {"binary-hidden", true, BinaryDosAttrib("0x2", 5, {0x01, 0x2}), 0x12},
+      {"binary-without-text", true, BinaryDosAttrib("", 5, {0x01, 0x2}), 0x10},
+      {"upper-case-x", true, "0X2", 0x10},
+      {"hidden.cfg", false, "0x2", 0x22},
+      {"normal.cfg", false, "0x80", 0x20},
   };
   std::string why;
   for (const Case& c : cases) {
+    if (c.folder) {
+      dir.MakeDir(std::string("root/") + c.name);
+    } else {
+      dir.Write(std::string("root/") + c.name, "x");
+    }
     if (!SetDosAttrib(dir / "root" + "/" + c.name, c.value, &why)) GTEST_SKIP() << why;
   }
   // Listed with the folder (entries looked up relative to it) and named one
@@ -124,7 +161,7 @@ TEST(FindFirstFile, StoredDosAttributesAddTheirBits) {
   }
 }
 
-TEST(ParseDosAttrib, TextAndBinaryForms) {
+TEST(ParseDosAttrib, TheLeadingHexadecimalText) {
   struct Case {
     const char* what;
     std::string value;
@@ -133,16 +170,16 @@ TEST(ParseDosAttrib, TextAndBinaryForms) {
   } cases[] = {
       {"text", "0x20", true, 0x20},
       {"text with terminator", std::string("0x21\0", 5), true, 0x21},
-      {"text without 0x", "810", true, 0x810},
-      {"not hex", "0xzz", false, 0},
+      {"upper-case digits", "0x2A", true, 0x2a},
+      {"digits up to another byte", "0x22zz", true, 0x22},
+      {"no digits", "0x", true, 0},
+      {"over 32 bits: the low 32", "0x100000002", true, 0x2},
+      {"binary form: its text", BinaryDosAttrib("0x22", 3, {0x01, 0x20}), true, 0x22},
+      {"without 0x", "810", false, 0},
+      {"upper-case X", "0X2", false, 0},
+      {"leading space", " 0x2", false, 0},
+      {"binary form without text", BinaryDosAttrib("", 5, {0x01, 0x20}), false, 0},
       {"empty", "", false, 0},
-      {"version 1", BinaryDosAttrib("0x20", 1, {0x20, 0}), true, 0x20},
-      {"version 2", BinaryDosAttrib("0x22", 2, {0x0, 0x22}), true, 0x22},
-      {"version 3", BinaryDosAttrib("0x20", 3, {0x01, 0x20}), true, 0x20},
-      {"version 3, odd text length", BinaryDosAttrib("0x2020", 3, {0x01, 0x2020}), true, 0x2020},
-      {"version 5, attribute not valid", BinaryDosAttrib("", 5, {0x10, 0x20}), true, 0},
-      {"unknown version", BinaryDosAttrib("", 9, {0x01, 0x20}), false, 0},
-      {"truncated", BinaryDosAttrib("", 5, {}).substr(0, 6), false, 0},
   };
   for (const Case& c : cases) {
     DWORD word = 0xdeadbeef;
@@ -203,6 +240,35 @@ TEST(Access, ExistenceWithoutRegardToCase) {
   EXPECT_EQ(_access("", 0), -1);
 }
 
+// A link is followed, and only files and folders exist, as for the Windows
+// side: the scan's panel test and the add's existence check rely on it.
+TEST(Access, FollowsLinksAndKnowsOnlyFilesAndFolders) {
+  TempDir dir;
+  dir.Write("a/panel.cfg", "x");
+  ASSERT_EQ(::symlink("panel.cfg", (dir / "a/to-file").c_str()), 0);
+  ASSERT_EQ(::symlink(".", (dir / "a/to-folder").c_str()), 0);
+  ASSERT_EQ(::symlink("nowhere.cfg", (dir / "a/dangling").c_str()), 0);
+  ASSERT_EQ(::symlink("loop", (dir / "a/loop").c_str()), 0);
+  ASSERT_EQ(::mkfifo((dir / "a/fifo").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("/dev/null", (dir / "a/device").c_str()), 0);
+  struct Case {
+    const char* path;
+    int result;
+    int error;
+  } cases[] = {
+      {"a/to-file", 0, 0},        {"a/TO-FILE", 0, 0},        {"a/to-folder", 0, 0},
+      {"a/dangling", -1, ENOENT}, {"a/DANGLING", -1, ENOENT}, {"a/loop", -1, ELOOP},
+      {"a/fifo", -1, EINVAL},     {"a/device", -1, EINVAL},   {"a/Fifo", -1, EINVAL},
+  };
+  for (const Case& c : cases) {
+    errno = 0;
+    EXPECT_EQ(_access((dir / c.path).c_str(), 0), c.result) << c.path;
+    if (c.result != 0) {
+      EXPECT_EQ(errno, c.error) << c.path;
+    }
+  }
+}
+
 class CopyFile : public ::testing::Test {
  protected:
   TempDir dir;
@@ -255,6 +321,11 @@ TEST_F(CopyFile, FailsWithoutTouchingTheTarget) {
   EXPECT_FALSE(FileExists(dir / "missing"));
   EXPECT_FALSE(CopyFileA(from.c_str(), (dir / "a/folder.bak").c_str(), FALSE));  // a folder is no target
   EXPECT_TRUE(std::filesystem::is_directory(dir / "a/folder.bak"));
+  // Nor is a link to one: the link stays as it was.
+  ASSERT_EQ(::symlink("folder.bak", (dir / "a/link.bak").c_str()), 0);
+  EXPECT_FALSE(CopyFileA(from.c_str(), (dir / "a/link.bak").c_str(), FALSE));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "a/link.bak"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "a/folder.bak"));
 }
 
 TEST_F(CopyFile, PathsIgnoreLetterCaseAndANewTargetKeepsItsName) {
@@ -310,7 +381,8 @@ TEST_F(CopyFile, SaysWhyItFailed) {
   } cases[] = {
       {from, to, EACCES},
       {dir / "a/missing.cfg", dir / "a/x.bak", ENOENT},
-      {dir / "a", dir / "a/x.bak", EISDIR},
+      {dir / "a", dir / "a/x.bak", EACCES},  // a folder, as source or target: access denied
+      {from, dir / "a", EACCES},
       {from, dir / "missing/panel.bak", ENOENT},
   };
   for (const auto& c : cases) {

@@ -222,12 +222,17 @@ TEST_F(ScanTest, ASmallerRescanCountsOnlyItsOwnRecords) {
 }
 
 #ifndef _WIN32
+// The words the Windows side shows for these folders when run on them: only
+// the hidden and system bits are taken from stored DOS attributes, and a
+// link to a folder is a reparse point.
 TEST_F(ScanTest, OnlyPlainFoldersAreRead) {
   Aircraft("plain", Section(0, "plain"));
   Aircraft("locked", Section(0, "locked"));
   ASSERT_EQ(::chmod((root + "/locked").c_str(), 0555), 0);  // read-only: 0x11
   Aircraft(".hidden", Section(0, "hidden"));                // hidden: 0x12
   dir.Write("Sim/Aircraft/file", "not a folder");
+  Aircraft("../Elsewhere", Section(0, "linked"));
+  ASSERT_EQ(::symlink("../Elsewhere", (root + "/linked").c_str()), 0);  // 0x410
   lib.Scan(sim.c_str());
   EXPECT_EQ(Titles(lib), (std::vector<std::string>{"plain"}));
 }
@@ -257,17 +262,46 @@ TEST_F(ScanTest, FoldersWithoutAReadableAircraftCfgAddNothing) {
 }
 
 #ifndef _WIN32
-TEST_F(ScanTest, ArchiveFolderSkippedCompressedFolderRead) {
-  Aircraft("archive", Section(0, "archive"));
-  Aircraft("compressed", Section(0, "compressed"));
-  for (const auto& [name, value] : {std::pair<std::string, std::string>{"archive", "0x20"}, {"compressed", "0x800"}}) {
+// The panel test counts a link as what it leads to, and only a file or a
+// folder as a panel file, as the Windows side does on these folders.
+TEST_F(ScanTest, APanelFileThatIsNoFileRefusesTheSection) {
+  const struct {
+    const char* name;
+    bool accepted;
+  } cases[] = {{"link-to-file", true}, {"dangling-link", false}, {"link-loop", false}, {"fifo", false}};
+  for (const auto& c : cases) {
+    Aircraft(c.name, Section(0, c.name), {});
+    dir.MakeDir(std::string("Sim/Aircraft/") + c.name + "/panel");
+  }
+  dir.Write("Sim/Aircraft/link-to-file/panel/real.cfg", "[Window Titles]\n");
+  ASSERT_EQ(::symlink("real.cfg", (root + "/link-to-file/panel/panel.cfg").c_str()), 0);
+  ASSERT_EQ(::symlink("nowhere.cfg", (root + "/dangling-link/panel/panel.cfg").c_str()), 0);
+  ASSERT_EQ(::symlink("panel.cfg", (root + "/link-loop/panel/panel.cfg").c_str()), 0);
+  ASSERT_EQ(::mkfifo((root + "/fifo/panel/panel.cfg").c_str(), 0644), 0);
+  lib.Scan(sim.c_str());
+  std::vector<std::string> expected;
+  for (const auto& c : cases) {
+    if (c.accepted) expected.emplace_back(c.name);
+  }
+  EXPECT_EQ(Titles(lib), expected);
+}
+
+TEST_F(ScanTest, StoredAttributesSkipOnlyHiddenAndSystemFolders) {
+  const std::pair<std::string, std::string> stored[] = {
+      {"archive", "0x20"}, {"compressed", "0x800"}, {"readonly", "0x1"}, {"notindexed", "0x2000"},
+      {"hidden", "0x2"},   {"system", "0x4"},       {"both", "0x26"},
+  };
+  for (const auto& [name, value] : stored) {
+    Aircraft(name, Section(0, name));
     const std::string path = root + "/" + name;
     if (::setxattr(path.c_str(), "user.DOSATTRIB", value.data(), value.size(), 0) != 0) {
       GTEST_SKIP() << "user.* extended attributes unsupported here: " << std::strerror(errno);
     }
   }
   lib.Scan(sim.c_str());
-  EXPECT_EQ(Titles(lib), (std::vector<std::string>{"compressed"}));
+  std::vector<std::string> titles = Titles(lib);
+  std::sort(titles.begin(), titles.end());
+  EXPECT_EQ(titles, (std::vector<std::string>{"archive", "compressed", "notindexed", "readonly"}));
 }
 
 #else
@@ -396,9 +430,9 @@ TEST_F(ScanTest, StopIsSeenInsideALargeAircraftCfg) {
   g_lookups = 0;
   g_realCalls = Sys();
   SysCalls calls = g_realCalls;
-  calls.lstat = [](const char* path, struct stat* st) {
+  calls.stat = [](const char* path, struct stat* st) {
     if (++g_lookups == kStopOnLookup) g_stopOnLookup->store(true, std::memory_order_release);
-    return g_realCalls.lstat(path, st);
+    return g_realCalls.stat(path, st);
   };
   SwapSysCalls(calls);
   std::thread scanner([&] { lib.Scan(sim.c_str(), &stop); });
