@@ -33,7 +33,7 @@ FileResult LookUp(const char* section, const char* key, const char* path, Found*
     if (load.doc == nullptr) return load.error == ENOENT ? FileResult{true, 0} : FileResult{false, load.error};
     ProfileSection* s = FindProfileSection(*load.doc, TrimProfileBlanks(section));
     const ProfileKey* k = s != nullptr ? FindProfileKey(*load.doc, *s, TrimProfileBlanks(key)) : nullptr;
-    if (k == nullptr) return FileResult{true, 0};
+    if (k == nullptr || !HasProfileValue(*k)) return FileResult{true, 0};
     *found = Found{ProfileValue(*load.doc, *k), IsUtf16(load.doc->encoding)};
     *present = true;
     return FileResult{true, 0};
@@ -112,7 +112,7 @@ bool ReadsBack(ProfileText& doc, const ProfileWrite* writes, std::size_t count) 
     if (overwritten) continue;
     ProfileSection* s = FindProfileSection(doc, section);
     const ProfileKey* k = s != nullptr ? FindProfileKey(doc, *s, key) : nullptr;
-    if (k == nullptr || ProfileValue(doc, *k) != writes[i].value) return false;
+    if (k == nullptr || !HasProfileValue(*k) || ProfileValue(doc, *k) != writes[i].value) return false;
   }
   return true;
 }

@@ -40,8 +40,13 @@ bool ApplyProfileWrite(ProfileText* doc, std::string_view section, std::string_v
   if (ProfileSection* s = FindProfileSection(*doc, sectionName)) {
     if (const ProfileKey* k = FindProfileKey(*doc, *s, keyName)) {
       const std::string_view current = ProfileValue(*doc, *k);
-      if (current == value) return false;
-      if (current.size() + 2 == k->valueLen) {
+      if (!HasProfileValue(*k)) {
+        // A line of that name without '=' hides any later key of the name:
+        // it gets the '=' and the value.
+        text.insert(k->valuePos, "=" + StoredValue(value));
+      } else if (current == value) {
+        return false;
+      } else if (current.size() + 2 == k->valueLen) {
         // The old value was quoted: the new one goes inside the same quotes,
         // which always reads back as written.
         text.replace(k->valuePos + 1, k->valueLen - 2, value.data(), value.size());

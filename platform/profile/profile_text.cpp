@@ -20,8 +20,8 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 bool IsBlank(char c) { return IsProfileBlank(c); }
 
-// The positions of the bytes that end the parts of a key line (CR, LF and
-// '='), in order. Each block of 64 bytes is classified once into a bit mask,
+// The positions of the bytes that end the parts of a key line (CR, LF, '='
+// and NUL), in order. Each block of 64 bytes is classified once into a bit mask,
 // sixteen bytes at a time where the processor allows, and the positions are
 // then taken from the mask: a key line costs a few steps per special byte
 // instead of a search that starts over at each one.
@@ -55,7 +55,8 @@ class SpecialBytes {
     } else {
       char block[kBlock] = {};
       std::memcpy(block, p_ + base_, left);
-      mask_ = Classify(block);
+      // The zeros that pad the block are not NUL bytes of the text.
+      mask_ = Classify(block) & ((std::uint64_t{1} << left) - 1);
     }
   }
 
@@ -65,16 +66,17 @@ class SpecialBytes {
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i eq = _mm_set1_epi8('=');
+    const __m128i nul = _mm_setzero_si128();
     for (int i = 0; i < 4; ++i) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
-      const __m128i hit =
-          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, eq));
+      const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, eq), _mm_cmpeq_epi8(v, nul)));
       mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (16 * i);
     }
 #else
     for (std::size_t i = 0; i < kBlock; ++i) {
       const char c = block[i];
-      if (c == '\n' || c == '\r' || c == '=') mask |= std::uint64_t{1} << i;
+      if (c == '\n' || c == '\r' || c == '=' || c == '\0') mask |= std::uint64_t{1} << i;
     }
 #endif
     return mask;
@@ -447,8 +449,10 @@ void ParseProfileText(ProfileText* doc) {
       std::size_t ne = close - 1;
       while (nb < ne && IsBlank(p[nb])) ++nb;
       while (ne > nb && IsBlank(p[ne - 1])) --ne;
-      if (doc->sections.empty() && lineStart > start) {
-        // Lines before the first header belong to the section "".
+      if (const void* nul = std::memchr(p + nb, '\0', ne - nb))
+        ne = static_cast<std::size_t>(static_cast<const char*>(nul) - p);
+      if (doc->sections.empty()) {
+        // Lines before the first header (none, maybe) are the section "".
         AddSection(doc, start, 0, start, lineStart, start, true);
       }
       if (!doc->sections.empty()) doc->sections.back().bodyEnd = lineStart;
@@ -456,7 +460,7 @@ void ParseProfileText(ProfileText* doc) {
     }
     from = next;
   }
-  if (doc->sections.empty() && n > start) {
+  if (doc->sections.empty()) {
     AddSection(doc, start, 0, start, n, start, true);
   }
   IndexSections(doc);
@@ -514,12 +518,22 @@ void IndexProfileKeys(ProfileText& doc, ProfileSection& section) {
   section.keyCount = 0;
   std::size_t pos = section.bodyPos;  // where the current line starts
   std::size_t eq = kNone;             // its first '='
+  std::size_t keyNul = kNone;         // its first NUL before that '='
+  std::size_t valueNul = kNone;       // its first NUL after it
   SpecialBytes specials(p, pos, n);
   for (;;) {
     const std::size_t e = specials.Next();
     if (e < pos) continue;  // the LF of a CRLF, passed with its CR
     if (e < n && p[e] == '=') {
       if (eq == kNone) eq = e;
+      continue;
+    }
+    if (e < n && p[e] == '\0') {
+      if (eq == kNone) {
+        if (keyNul == kNone) keyNul = e;
+      } else if (valueNul == kNone) {
+        valueNul = e;
+      }
       continue;
     }
     // `e` ends the line: a CR or LF, or the section's end.
@@ -533,6 +547,9 @@ void IndexProfileKeys(ProfileText& doc, ProfileSection& section) {
       while (ke > b && IsBlank(p[ke - 1])) --ke;
       std::size_t vb = eq + 1;
       while (vb < t && IsBlank(p[vb])) ++vb;
+      // A NUL is no blank, so it lies inside the trimmed name or value.
+      if (keyNul != kNone) ke = keyNul;
+      if (valueNul != kNone) t = valueNul;
       // Filled in place: building the record elsewhere and copying it in
       // costs more than the rest of the line's parse.
       ProfileKey& k = doc.keys.emplace_back();
@@ -547,10 +564,28 @@ void IndexProfileKeys(ProfileText& doc, ProfileSection& section) {
         section.insertPos = next;
         section.insertAfterLineEnd = e < doc.text.size();
       }
+    } else {
+      // A line without '=' (a banner, a stray word, an unclosed "[name") is
+      // a name without a value, unless it is blank: a read that finds it
+      // first gets the default, and a later key of that name is hidden.
+      std::size_t b = pos;
+      std::size_t t = e;
+      while (b < t && IsBlank(p[b])) ++b;
+      if (b < t) {
+        while (IsBlank(p[t - 1])) --t;
+        ProfileKey& k = doc.keys.emplace_back();
+        k.keyPos = b;
+        k.keyLen = (keyNul != kNone ? keyNul : t) - b;
+        k.valuePos = t;
+        k.valueLen = kProfileNoValue;
+        ++section.keyCount;
+      }
     }
     if (e >= n) break;
     pos = next;
     eq = kNone;
+    keyNul = kNone;
+    valueNul = kNone;
   }
   section.keysIndexed = true;
 }
@@ -625,6 +660,7 @@ const ProfileKey* FindProfileKey(ProfileText& doc, ProfileSection& section, std:
 }
 
 std::string_view ProfileValue(const ProfileText& doc, const ProfileKey& key) {
+  if (!HasProfileValue(key)) return {};
   std::string_view v(doc.text.data() + key.valuePos, key.valueLen);
   if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
     v = v.substr(1, v.size() - 2);

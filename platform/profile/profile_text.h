@@ -21,15 +21,26 @@
 enum class ProfileEncoding { kBytes, kUtf8Bom, kUtf16Le, kUtf16Be };
 
 // A line "key = value" (the first '=' splits it). Offsets into the text.
+// A NUL byte ends a name or a value as it ends a C string: what follows it up
+// to the '=' or the line end is not part of it (the blanks are trimmed
+// first, the name or value is cut at the NUL after that).
 struct ProfileKey {
   std::size_t keyPos;
   std::size_t keyLen;    // blanks around the name excluded
   std::size_t valuePos;  // blanks around the value excluded, quotes included
-  std::size_t valueLen;
+  std::size_t valueLen;  // kProfileNoValue for a line without '='
 };
 
+// A line that is not blank and has no '=' is a name without a value: a read
+// that finds it first gives the default, so a later key of the same name is
+// hidden. Its valuePos is the end of the name, blanks excluded.
+constexpr std::size_t kProfileNoValue = static_cast<std::size_t>(-1);
+inline bool HasProfileValue(const ProfileKey& key) { return key.valueLen != kProfileNoValue; }
+
 // A section: its header "[name]" and the lines up to the next header.
-// The lines before the first header form the section "" (no header).
+// The lines before the first header form the section "" (no header), which
+// every parse has, empty as it may be: it comes first, so a read of the
+// section "" finds it and never a header "[]" or "[ ]" further down.
 struct ProfileSection {
   std::size_t namePos;
   std::size_t nameLen;
@@ -97,13 +108,15 @@ void ParseProfileText(ProfileText* doc);
 // The bytes to store for `doc`: its text in its own encoding.
 std::string EncodeProfileText(const ProfileText& doc);
 
-// The blanks that surround names and values: space, tab, and the byte 0x1A
-// (Ctrl-Z, the end-of-file mark of old editors, which some files still carry
-// at their end).
+// The blanks that surround names and values: space, tab, vertical tab, form
+// feed, and the byte 0x1A (Ctrl-Z, the end-of-file mark of old editors, which
+// some files still carry at their end). The platform's reader takes exactly
+// these as blanks.
 inline bool IsProfileBlank(char c) {
-  // One bit test: bits 9 (tab), 26 (Ctrl-Z) and 32 (space).
+  // One bit test: bits 9 (tab), 11 (vertical tab), 12 (form feed), 26
+  // (Ctrl-Z) and 32 (space).
   const unsigned u = static_cast<unsigned char>(c);
-  return u <= 0x20 && ((0x104000200ull >> u) & 1u) != 0;
+  return u <= 0x20 && ((0x104001A00ull >> u) & 1u) != 0;
 }
 // Blanks removed at both ends.
 std::string_view TrimProfileBlanks(std::string_view s);
@@ -121,7 +134,8 @@ void IndexProfileKeys(ProfileText& doc, ProfileSection& section);
 // The first key named `name` (already trimmed) in `section`, or null. The
 // pointer is valid until the keys of another section are indexed.
 const ProfileKey* FindProfileKey(ProfileText& doc, ProfileSection& section, std::string_view name);
-// A key's value as a read returns it: one pair of matching quotes removed.
+// A key's value as a read returns it: one pair of matching quotes removed;
+// empty for a name without a value.
 std::string_view ProfileValue(const ProfileText& doc, const ProfileKey& key);
 
 // Number of parses this thread has made, and all threads together

@@ -19,6 +19,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 constexpr const char* kMissing = "-NOTD-";
 
 std::string Read(const std::string& path, const char* section, const char* key, DWORD size = 99) {
@@ -99,6 +101,22 @@ std::vector<ReadCase> ReadCases() {
       {"Ctrl-Z at the end of a value is a blank", "[S]\nk=v\x1A\nj=w \x1A\t\n", "S", "k", "v"},
       {"Ctrl-Z and other blanks at the end of a value", "[S]\nk=v\x1A\nj=w \x1A\t\n", "S", "j", "w"},
       {"Ctrl-Z after the last line end", "[S]\r\nk=v\r\n\x1A", "S", "k", "v"},
+      {"vertical tab and form feed are blanks", "[S]\n\vk\f=\fv\v\n", "S", "k", "v"},
+      {"form feed before a header", "\f[S]\v\nk=v\n", "S", "k", "v"},
+      {"requested names trimmed of vertical tab and form feed", "[S]\nk=v\n", "\vS\f", "\fk\v", "v"},
+      {"NUL ends a value", "[S]\nk=a\0b\nj=2\n"s, "S", "k", "a"},
+      {"NUL ends a key name", "[S]\nk\0x=v\n"s, "S", "k", "v"},
+      {"NUL ends a section name", "[S\0x]\nk=v\n"s, "S", "k", "v"},
+      {"blanks trimmed before the NUL cut", "[S]\nk= v \0x\n"s, "S", "k", "v "},
+      {"quotes removed after the NUL cut", "[S]\nk=\"v\"\0x\n"s, "S", "k", "v"},
+      {"no key after a NUL on its line", "[S]\nk=1\0j=2\n"s, "S", "j", kMissing},
+      {"a line without '=' hides a later key of its name", "[S]\njustkey \t\nJustKey=v\n", "S", "justkey", kMissing},
+      {"an unclosed header hides a later key of its name", "[S]\n[x\n[x=v\n", "S", "[x", kMissing},
+      {"a key line may start with '['", "[S]\n[x=v\n", "S", "[x", "v"},
+      {"a line without '=' after the key hides nothing", "[S]\nk=v\nk\n", "S", "k", "v"},
+      {"a blank line is no empty name", "[S]\n \t\n=v\n", "S", "", "v"},
+      {"header [] is not the section \"\"", "[]\nk=v\n", "", "k", kMissing},
+      {"header [ ] is not the section \"\" either", "k=0\n[ ]\nk=v\n", "", "k", "0"},
   };
 }
 

@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 struct Entry {
   std::string section;
   std::string key;
@@ -179,9 +181,29 @@ std::vector<WriteCase> WriteCases() {
       {"Ctrl-Z at an end of the value is quoted", true, "[A]\n", {{"A", "k", "v\x1A"}}, "[A]\nk=\"v\x1A\"\n"},
       {"a key with the bytes of a byte-order mark after the start",
        true,
-       "[A]\n",
+       "k=0\n[A]\n",
        {{"A", "\xFF\xFEk", "v"}, {"", "\xEF\xBB\xBFj", "w"}},
-       "[A]\n\xFF\xFEk=v\n[]\n\xEF\xBB\xBFj=w\n"},
+       "k=0\n\xEF\xBB\xBFj=w\n[A]\n\xFF\xFEk=v\n"},
+      // A header "[]" would never be read as the section "": the lines before
+      // the first header are that section, even when there are none.
+      {"a key of the section \"\" goes before the first header",
+       true,
+       "[A]\nk=1\n",
+       {{"", "k", "v"}},
+       "k=v\n[A]\nk=1\n"},
+      {"a key of the section \"\" in a new file", false, "", {{"", "k", "v"}}, "k=v\n"},
+      {"vertical tab at an end of the value is quoted", true, "[A]\n", {{"A", "k", "\vv"}}, "[A]\nk=\"\vv\"\n"},
+      {"a line without '=' that hides the key gets the value",
+       true,
+       "[A]\nk \t\nk=1\n",
+       {{"A", "k", "2"}},
+       "[A]\nk=2 \t\nk=1\n"},
+      {"a value cut by a NUL is replaced", true, "[A]\nk=1\0x\n"s, {{"A", "k", "2"}}, "[A]\nk=2\0x\n"s},
+      {"a quoted value cut by a NUL keeps its quotes",
+       true,
+       "[A]\nk=\"1\"\0x\n"s,
+       {{"A", "k", " 2 "}},
+       "[A]\nk=\" 2 \"\0x\n"s},
   };
 }
 
