@@ -559,6 +559,62 @@ TEST(ProfilePlatformTest, WritesReadBackAsTheSystemsWrites) {
   }
 }
 
+// The same writes on files with a byte-order mark. Their text is ASCII only,
+// which each encoding carries alike to the system's 8-bit reader, so both
+// files must read back the same; and both writes keep the file's encoding.
+TEST(ProfilePlatformTest, WritesToFilesWithAByteOrderMarkReadBackAsTheSystemsWrites) {
+  struct Encoding {
+    const char* name;
+    std::string mark;
+    std::string (*encode)(const std::string&);
+  };
+  const Encoding encodings[] = {
+      {"UTF-8", "\xEF\xBB\xBF", [](const std::string& s) { return "\xEF\xBB\xBF" + s; }},
+      {"UTF-16 LE", "\xFF\xFE",
+       [](const std::string& s) {
+         std::string out = "\xFF\xFE";
+         for (const char c : s) out += {c, '\0'};
+         return out;
+       }},
+      {"UTF-16 BE", "\xFE\xFF",
+       [](const std::string& s) {
+         std::string out = "\xFE\xFF";
+         for (const char c : s) out += {'\0', c};
+         return out;
+       }},
+  };
+  const auto ascii = [](const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  PlatformFiles files;
+  int rows = 0;
+  for (const Encoding& encoding : encodings) {
+    for (const WriteRow& row : WriteRows()) {
+      if (!row.exists || !ascii(row.file) || !ascii(row.value)) continue;
+      SCOPED_TRACE(std::string(encoding.name) + ": " + row.name);
+      const std::string ours = files.Next("bo");
+      const std::string system = files.Next("bs");
+      WriteFile(ours, encoding.encode(row.file));
+      WriteFile(system, encoding.encode(row.file));
+      ASSERT_TRUE(
+          GaugefitWritePrivateProfileStringA(row.section.c_str(), row.key.c_str(), row.value.c_str(), ours.c_str()));
+      ASSERT_TRUE(
+          ::WritePrivateProfileStringA(row.section.c_str(), row.key.c_str(), row.value.c_str(), system.c_str()));
+      // The system reads its own write back: it takes the encoding as text.
+      if (!ReadAltersValue(row.value)) {
+        EXPECT_EQ(Read(Impl::kSystem, system, row.section, row.key, kWhole).bytes, row.value);
+      }
+      CompareAfterWrite(ours, system, row.section, row.key, row.value);
+      for (const std::string& path : {ours, system}) {
+        EXPECT_EQ(FileBytes(path).compare(0, encoding.mark.size(), encoding.mark), 0)
+            << (path == ours ? "ours" : "the system's") << " lost the byte-order mark";
+      }
+      ++rows;
+    }
+  }
+  EXPECT_GT(rows, 60);  // most rows are ASCII: a filter that let none through would test nothing
+}
+
 // Whether a line of `file` is a header with an empty name ("[]", "[ ]").
 bool HasEmptyHeader(const std::string& file) {
   std::size_t from = 0;
