@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "library/aircraft_library.h"
@@ -20,6 +21,25 @@ std::vector<std::string> List(const std::string& folder) {
   if (dir == nullptr) return names;
   while (const dirent* e = ::readdir(dir)) names.push_back(e->d_name);
   ::closedir(dir);
+  return names;
+}
+
+// The root's names in the order the Windows side lists them: by name with
+// ASCII letters as capitals, names equal that way by their bytes. ("." and
+// ".." are no aircraft folders, so where they go does not matter here.)
+std::vector<std::string> ListInWindowsOrder(const std::string& folder) {
+  std::vector<std::string> names = List(folder);
+  const auto key = [](std::string s) {
+    for (char& c : s) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return s;
+  };
+  std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+    const std::string ka = key(a);
+    const std::string kb = key(b);
+    return ka != kb ? ka < kb : a < b;
+  });
   return names;
 }
 
@@ -78,7 +98,7 @@ bool Read(const std::string& file, const std::string& section, const char* key, 
 std::vector<ReferenceEntry> ReferenceScan(const std::string& simFolder, std::size_t limit) {
   std::vector<ReferenceEntry> out;
   const std::string root = simFolder + "/Aircraft";
-  for (const std::string& name : List(root)) {
+  for (const std::string& name : ListInWindowsOrder(root)) {
     const std::string folder = root + "/" + name;
     std::string cfg;
     if (!IsPlainFolder(folder, name) || !FindName(folder, "aircraft.cfg", &cfg)) continue;

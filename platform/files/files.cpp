@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/files/atomic_file.h"
 #include "platform/files/dos_attributes.h"
@@ -21,12 +23,20 @@
 namespace {
 
 // One running enumeration. A pattern without wildcards names at most one
-// entry, which is resolved when the search starts; a wildcard pattern walks
-// the folder with readdir as FindNextFileA asks for more.
+// entry, which is resolved when the search starts. A wildcard pattern reads
+// the folder's matching names when the search starts and hands them out in
+// the Windows side's order (see ListingBefore); each entry's attribute word
+// is built as FindNextFileA reaches it.
 struct FindHandle {
+  struct Entry {
+    std::size_t name;  // offset of the terminated name in `names`
+    EntryType type;    // what the listing told of it
+  };
   DIR* dir = nullptr;
-  std::string folder;    // resolved folder, "" for the current folder
-  std::string wildcard;  // last component of the pattern
+  std::string folder;  // resolved folder, "" for the current folder
+  std::string names;   // every matching name, each terminated
+  std::vector<Entry> entries;
+  std::size_t next = 0;  // the next entry of `entries` to hand out
   std::string path;      // the entry's path, built in place for each entry
 };
 
@@ -77,15 +87,53 @@ bool FillFindData(const std::string& folder, const char* name, WIN32_FIND_DATAA*
   return true;
 }
 
-// Advances `h` to its next matching entry; false when the folder is done.
-bool NextMatch(FindHandle* h, WIN32_FIND_DATAA* data) {
-  if (h->dir == nullptr) return false;
+// The order in which the Windows side lists a folder's entries: "." and ".."
+// first, then by name with ASCII letters compared as capitals (so '_' and
+// the other signs between 'Z' and 'a' come after every letter), and names
+// equal that way by their bytes.
+bool IsDotOrDotDot(const char* n) { return n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')); }
+
+bool NameBefore(const char* a, const char* b) {
+  const auto capital = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
+  for (const char *x = a, *y = b;; ++x, ++y) {
+    const auto cx = static_cast<unsigned char>(capital(*x));
+    const auto cy = static_cast<unsigned char>(capital(*y));
+    if (cx != cy) return cx < cy;
+    if (cx == '\0') break;
+  }
+  return std::strcmp(a, b) < 0;
+}
+
+// Reads every name of `h->dir` that matches `wildcard` and puts them in the
+// listing order.
+void ReadListing(FindHandle* h, const std::string& wildcard) {
   while (const dirent* e = ::readdir(h->dir)) {
-    if (!WildcardMatch(h->wildcard.c_str(), e->d_name)) continue;
+    if (!WildcardMatch(wildcard.c_str(), e->d_name)) continue;
     const EntryType type = e->d_type == DT_LNK       ? EntryType::kLink
                            : e->d_type == DT_UNKNOWN ? EntryType::kUnknown
                                                      : EntryType::kNotLink;
-    if (FillFindData(h->folder, e->d_name, data, &h->path, ::dirfd(h->dir), type)) return true;
+    h->entries.push_back(FindHandle::Entry{h->names.size(), type});
+    h->names.append(e->d_name, std::strlen(e->d_name) + 1);
+  }
+  const char* names = h->names.data();
+  // "." and ".." to the front, "." before "..", then the rest by name.
+  const auto dots = std::stable_partition(h->entries.begin(), h->entries.end(), [names](const FindHandle::Entry& e) {
+    return IsDotOrDotDot(names + e.name);
+  });
+  std::sort(h->entries.begin(), dots, [names](const FindHandle::Entry& a, const FindHandle::Entry& b) {
+    return std::strcmp(names + a.name, names + b.name) < 0;
+  });
+  std::sort(dots, h->entries.end(), [names](const FindHandle::Entry& a, const FindHandle::Entry& b) {
+    return NameBefore(names + a.name, names + b.name);
+  });
+}
+
+// Advances `h` to its next matching entry; false when the folder is done.
+bool NextMatch(FindHandle* h, WIN32_FIND_DATAA* data) {
+  if (h->dir == nullptr) return false;
+  while (h->next < h->entries.size()) {
+    const FindHandle::Entry& e = h->entries[h->next++];
+    if (FillFindData(h->folder, h->names.data() + e.name, data, &h->path, ::dirfd(h->dir), e.type)) return true;
   }
   return false;
 }
@@ -124,10 +172,18 @@ HANDLE FindFirst(const char* pattern, WIN32_FIND_DATAA* data) {
   if (!folder.empty()) folder = ResolvePathCase(folder);
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return INVALID_HANDLE_VALUE;
-  auto* h = new (std::nothrow) FindHandle{dir, folder, last, std::string()};
+  auto* h = new (std::nothrow) FindHandle{};
   if (h == nullptr) {
     ::closedir(dir);
     return INVALID_HANDLE_VALUE;
+  }
+  h->dir = dir;
+  try {
+    h->folder = folder;
+    ReadListing(h, last);
+  } catch (...) {
+    CloseHandle(h);
+    throw;
   }
   if (!NextMatch(h, data)) {
     CloseHandle(h);

@@ -223,6 +223,37 @@ TEST(FindFirstFile, WildcardsAndLetterCase) {
   }
 }
 
+// The order the Windows side lists a folder in, run on these very names:
+// "." and ".." first, then by name with letters compared as capitals (so the
+// signs between 'Z' and 'a' follow every letter), and names equal that way
+// by their bytes.
+TEST(FindFirstFile, ListsInTheWindowsSidesOrder) {
+  TempDir dir;
+  const std::vector<std::string> sorted{" sp", "!x",  "#h",  "A",   "a",   "a b", "a-b", "a.b", "a0b", "A1",
+                                        "a1",  "aab", "aB",  "ab",  "ABC", "abc", "aYb", "ayb", "aZb", "a[b",
+                                        "a]b", "a^b", "a_b", "a`b", "a{b", "a~b", "B",   "b"};
+  // Made in another order than either the sorted one or its reverse.
+  for (std::size_t i = 0; i < sorted.size(); ++i) dir.MakeDir("f/" + sorted[(i * 11) % sorted.size()]);
+  const auto listed = [](const std::string& pattern) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE h = FindFirstFileA(pattern.c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do names.push_back(data.cFileName);
+    while (FindNextFileA(h, &data));
+    FindClose(h);
+    return names;
+  };
+  std::vector<std::string> all{".", ".."};
+  all.insert(all.end(), sorted.begin(), sorted.end());
+  EXPECT_EQ(listed(dir / "f/*"), all);
+  std::vector<std::string> startingWithA;
+  for (const std::string& n : sorted) {
+    if (n[0] == 'a' || n[0] == 'A') startingWithA.push_back(n);
+  }
+  EXPECT_EQ(listed(dir / "f/A*"), startingWithA);
+}
+
 TEST(FindFirstFile, InvalidHandlesAreRefused) {
   WIN32_FIND_DATAA data;
   EXPECT_FALSE(FindNextFileA(INVALID_HANDLE_VALUE, &data));
