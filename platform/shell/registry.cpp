@@ -45,7 +45,7 @@ LONG SHGetValueA(HKEY root, const char* subKey, const char* valueName, DWORD* ty
   // data that holds no terminator at all gets one, so that the caller always
   // has text that ends inside its buffer.
   std::string& bytes = value.text;
-  if (value.quoted || std::memchr(bytes.data(), '\0', bytes.size()) == nullptr) bytes.push_back('\0');
+  if (value.quoted || bytes.find('\0') == std::string::npos) bytes.push_back('\0');
   const std::size_t needed = bytes.size();
   if (data == nullptr) {
     if (size != nullptr) *size = static_cast<DWORD>(needed);

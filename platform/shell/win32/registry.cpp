@@ -1,4 +1,5 @@
 // Registry reads on Windows: the 32-bit view first, then the plain one.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -45,7 +46,7 @@ LONG SHGetValueA(HKEY root, const char* subKey, const char* valueName, DWORD* ty
   // The data of any type is returned, as the system's own SHGetValueA does;
   // data that holds no terminator gets one, so the text always ends inside
   // the caller's buffer.
-  if (std::memchr(bytes.data(), '\0', bytes.size()) == nullptr) bytes.push_back('\0');
+  if (std::find(bytes.begin(), bytes.end(), '\0') == bytes.end()) bytes.push_back('\0');
   const std::size_t needed = bytes.size();
   if (data == nullptr) {
     if (size != nullptr) *size = static_cast<DWORD>(needed);
