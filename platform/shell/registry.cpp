@@ -37,13 +37,16 @@ LONG SHGetValueA(HKEY root, const char* subKey, const char* valueName, DWORD* ty
   std::string hive;
   if (!ReadWholeFile(prefix + "/system.reg", &hive)) return ERROR_FILE_NOT_FOUND;
 
-  const RegistryValue value = FindRegistryValue(hive, KeysToTry(subKey), valueName != nullptr ? valueName : "");
-  if (value.status != ERROR_SUCCESS) {
-    if (value.status == ERROR_UNSUPPORTED_TYPE && type != nullptr) *type = value.type;
-    return value.status;
-  }
+  RegistryValue value = FindRegistryValue(hive, KeysToTry(subKey), valueName != nullptr ? valueName : "");
+  if (value.status != ERROR_SUCCESS) return value.status;
   if (type != nullptr) *type = value.type;
-  const std::size_t needed = value.text.size() + 1;
+  // The data as stored: quoted text ends with the terminator the file leaves
+  // out. Data of any type is returned, as the Windows side's function does;
+  // data that holds no terminator at all gets one, so that the caller always
+  // has text that ends inside its buffer.
+  std::string& bytes = value.text;
+  if (value.quoted || bytes.find('\0') == std::string::npos) bytes.push_back('\0');
+  const std::size_t needed = bytes.size();
   if (data == nullptr) {
     if (size != nullptr) *size = static_cast<DWORD>(needed);
     return ERROR_SUCCESS;
@@ -52,7 +55,7 @@ LONG SHGetValueA(HKEY root, const char* subKey, const char* valueName, DWORD* ty
     *size = static_cast<DWORD>(needed);
     return ERROR_MORE_DATA;
   }
-  std::memcpy(data, value.text.c_str(), needed);
+  std::memcpy(data, bytes.data(), needed);
   *size = static_cast<DWORD>(needed);
   return ERROR_SUCCESS;
 }

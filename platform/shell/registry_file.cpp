@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "platform/shell/shell.h"
 #include "platform/text.h"
@@ -147,8 +148,57 @@ bool StartsWith(const Line& line, std::string_view prefix) {
          std::memcmp(line.begin, prefix.data(), prefix.size()) == 0;
 }
 
+// Reads "NN,NN,..." hexadecimal bytes (blanks allowed between them) into
+// `out`. False on anything else.
+bool DecodeHexBytes(const char* s, const char* end, std::string* out) {
+  out->clear();
+  while (s < end) {
+    if (*s == ' ' || *s == '\t' || *s == ',') {
+      ++s;
+      continue;
+    }
+    if (end - s < 2 || HexDigit(s[0]) < 0 || HexDigit(s[1]) < 0) return false;
+    out->push_back(static_cast<char>(HexDigit(s[0]) * 16 + HexDigit(s[1])));
+    s += 2;
+  }
+  return true;
+}
+
+// Little-endian UTF-16 bytes as UTF-8; an odd last byte is not a code unit
+// and is left out, as the Windows side's ANSI read leaves it out.
+bool Utf16BytesToUtf8(const std::string& bytes, std::string* out) {
+  std::string text;
+  Utf16ToUtf8 sink(&text);
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const std::uint32_t unit = static_cast<unsigned char>(bytes[i]) |
+                               (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8);
+    if (!sink.Unit(unit)) return false;
+  }
+  if (!sink.Done()) return false;
+  *out = std::move(text);
+  return true;
+}
+
+// Reads a hexadecimal type number up to ')'; `*p` is left on the ')'.
+std::uint32_t ReadType(const char** p, const char* end) {
+  std::uint32_t type = 0;
+  while (*p < end && HexDigit(**p) >= 0) type = type * 16 + static_cast<std::uint32_t>(HexDigit(*(*p)++));
+  return type;
+}
+
+RegistryValue Invalid(DWORD type) {
+  RegistryValue v;
+  v.status = ERROR_INVALID_DATA;
+  v.type = type;
+  return v;
+}
+
 // Parses the data after "name=" on a value line whose continuation lines have
-// been joined.
+// been joined. Every type is read, since the program takes the data whatever
+// its type: quoted text ("..." is REG_SZ, str(N):"..." type N) as UTF-8
+// without the terminator the file leaves out; dword: as its four bytes, least
+// significant first; hex: (REG_BINARY) and hex(N): as their bytes, except that
+// the string types' bytes are UTF-16 text and come back as UTF-8.
 RegistryValue ParseData(const char* s, const char* end) {
   RegistryValue v;
   const Line data{s, end};
@@ -156,43 +206,42 @@ RegistryValue ParseData(const char* s, const char* end) {
     v.type = REG_SZ;
   } else if (StartsWith(data, "str(")) {
     const char* q = s + 4;
-    std::uint32_t type = 0;
-    while (q < end && HexDigit(*q) >= 0) type = type * 16 + static_cast<std::uint32_t>(HexDigit(*q++));
-    v.type = type;
-    if (q + 1 >= end || q[0] != ')' || q[1] != ':') {
-      v.status = ERROR_INVALID_DATA;
-      return v;
-    }
+    v.type = ReadType(&q, end);
+    if (q + 1 >= end || q[0] != ')' || q[1] != ':') return Invalid(v.type);
     s = q + 2;
-    if (type != REG_SZ && type != REG_EXPAND_SZ) {
-      v.status = ERROR_UNSUPPORTED_TYPE;
-      return v;
+  } else if (StartsWith(data, "dword:")) {
+    v.type = REG_DWORD;
+    const char* q = s + 6;
+    if (end - q != 8) return Invalid(v.type);
+    std::string bytes;
+    if (!DecodeHexBytes(q, end, &bytes)) return Invalid(v.type);
+    v.text.assign(bytes.rbegin(), bytes.rend());
+    return v;
+  } else if (StartsWith(data, "hex:") || StartsWith(data, "hex(")) {
+    const char* q = s + 3;
+    v.type = REG_BINARY;
+    if (*q == '(') {
+      ++q;
+      v.type = ReadType(&q, end);
+      if (q >= end || *q != ')') return Invalid(v.type);
+      ++q;
     }
-  } else {
-    if (StartsWith(data, "dword:")) {
-      v.type = REG_DWORD;
-    } else if (StartsWith(data, "hex(")) {
-      std::uint32_t type = 0;
-      for (const char* q = s + 4; q < end && HexDigit(*q) >= 0; ++q) {
-        type = type * 16 + static_cast<std::uint32_t>(HexDigit(*q));
-      }
-      v.type = type;
-    } else if (StartsWith(data, "hex:")) {
-      v.type = REG_BINARY;
+    if (q >= end || *q != ':') return Invalid(v.type);
+    std::string bytes;
+    if (!DecodeHexBytes(q + 1, end, &bytes)) return Invalid(v.type);
+    if (v.type == REG_SZ || v.type == REG_EXPAND_SZ || v.type == REG_MULTI_SZ) {
+      if (!Utf16BytesToUtf8(bytes, &v.text)) return Invalid(v.type);
     } else {
-      v.status = ERROR_INVALID_DATA;
-      return v;
+      v.text = std::move(bytes);
     }
-    v.status = ERROR_UNSUPPORTED_TYPE;
     return v;
+  } else {
+    return Invalid(REG_NONE);
   }
-  if (s >= end || *s != '"') {
-    v.status = ERROR_INVALID_DATA;
-    return v;
-  }
+  if (s >= end || *s != '"') return Invalid(v.type);
   ++s;
-  v.status = DecodeEscaped(&s, end, '"', &v.text) ? ERROR_SUCCESS : ERROR_INVALID_DATA;
-  if (v.status != ERROR_SUCCESS) v.text.clear();
+  if (!DecodeEscaped(&s, end, '"', &v.text)) return Invalid(v.type);
+  v.quoted = true;
   return v;
 }
 

@@ -18,8 +18,8 @@
 // installers wrote the 32-bit registry view, which a 64-bit program does not
 // see by default: the key is looked up in that view first (KEY_WOW64_32KEY),
 // then in the plain one. Results and the `type`, `data` and `size` rules are
-// those of the other systems' version below: REG_SZ and REG_EXPAND_SZ
-// (unexpanded) only, the terminator always stored and counted, and
+// those of the other systems' version below: the data of any type (strings
+// unexpanded), a terminator added to data that holds none, and
 // ERROR_MORE_DATA with `data` untouched when it does not fit.
 LONG SHGetValueA(HKEY root, const char* subKey, const char* valueName, DWORD* type, void* data, DWORD* size);
 
@@ -74,12 +74,14 @@ HRESULT SHGetFolderPathA(HWND owner, int csidl, HANDLE token, DWORD flags, char*
 // looked up first in its 32-bit view "Software\Wow6432Node\..." and then as
 // named. Key and value names match without regard to ASCII case.
 //
-// Only string values (REG_SZ, and REG_EXPAND_SZ returned unexpanded) are
-// supported; other types give ERROR_UNSUPPORTED_TYPE. The text is returned as
-// UTF-8 with its terminator. `*size` is the buffer's size on entry and the
-// data's size, terminator included, on return. When the data does not fit,
-// the result is ERROR_MORE_DATA and `data` is left untouched. `type` and
-// `data` may be null. Returns ERROR_SUCCESS or a Win32 error code.
+// The data of every type is returned, as the Windows side's function does:
+// string types (REG_SZ, REG_EXPAND_SZ unexpanded, REG_MULTI_SZ) as UTF-8 with
+// every terminator they hold, other types as their bytes. Data that holds no
+// terminator gets one, so the text always ends inside `data`. `*size` is the
+// buffer's size on entry and the data's size, terminator included, on return.
+// When the data does not fit, the result is ERROR_MORE_DATA and `data` is
+// left untouched. `type` and `data` may be null. Returns ERROR_SUCCESS or a
+// Win32 error code.
 LONG SHGetValueA(HKEY root, const char* subKey, const char* valueName, DWORD* type, void* data, DWORD* size);
 
 #endif

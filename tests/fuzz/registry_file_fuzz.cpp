@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!fields[0].empty()) keys.insert(keys.begin(), fields[0]);
   for (const char* name : {"SetupPath", "EXE Path", ""}) {
     const RegistryValue v = FindRegistryValue(hive, keys, name);
-    if (v.status != ERROR_SUCCESS && v.status != ERROR_FILE_NOT_FOUND && v.status != ERROR_UNSUPPORTED_TYPE &&
-        v.status != ERROR_INVALID_DATA) {
+    if (v.status != ERROR_SUCCESS && v.status != ERROR_FILE_NOT_FOUND && v.status != ERROR_INVALID_DATA) {
       FuzzFail("unknown status", hive, std::to_string(v.status));
     }
     if (v.status != ERROR_SUCCESS && !v.text.empty()) FuzzFail("text with a failure", hive, v.text);

@@ -26,6 +26,11 @@ const std::string kHive =
     "\"Expand\"=str(2):\"%ProgramFiles%\\\\Game\"\n"
     "\"Multi\"=str(7):\"a\\0b\\0\"\n"
     "\"Bytes\"=hex(2):25,00,00,00\n"
+    "\"Empty\"=hex(1):\n"
+    "\"BadDword\"=dword:123\n"
+    "\"BadHex\"=hex:4g\n"
+    "\"LoneInHex\"=hex(1):3d,d8\n"
+    "\"Unknown\"=what\n"
     "\"SetupPath\"=\"C:\\\\Program Files\\\\Microsoft Games\\\\Microsoft Flight Simulator X\\\\\"\n"
     "\"Quoted \\\"name\\\"\"=\"q\"\n"
     "\"Escapes\"=\"tab\\tnl\\nquote\\\"bs\\\\\\x41\\101\\x\\]\"\n"
@@ -70,16 +75,38 @@ TEST(FindRegistryValue, DecodesStringValuesAndTheirEscapes) {
   }
 }
 
-TEST(FindRegistryValue, RefusesOtherTypesBrokenTextAndMissingNames) {
+TEST(FindRegistryValue, ReadsTheDataOfEveryType) {
+  struct Case {
+    const char* name;
+    DWORD type;
+    std::string data;
+    bool quoted;
+  } cases[] = {
+      {"Binary", REG_BINARY, "\x01\x02\x03\x04\x05", false},  // over a continuation line
+      {"Count", REG_DWORD, std::string("\x01\0\0\0", 4), false},
+      {"Multi", REG_MULTI_SZ, std::string("a\0b\0", 4), true},
+      {"Bytes", REG_EXPAND_SZ, std::string("%\0", 2), false},  // UTF-16 bytes of a string type
+      {"Empty", REG_SZ, "", false},
+  };
+  for (const Case& c : cases) {
+    const RegistryValue v = FindRegistryValue(kHive, kFsx, c.name);
+    EXPECT_EQ(v.status, ERROR_SUCCESS) << c.name;
+    EXPECT_EQ(v.type, c.type) << c.name;
+    EXPECT_EQ(v.text, c.data) << c.name;
+    EXPECT_EQ(v.quoted, c.quoted) << c.name;
+  }
+}
+
+TEST(FindRegistryValue, RefusesBrokenDataAndMissingNames) {
   struct Case {
     std::vector<std::string> keys;
     const char* name;
     LONG status;
   } cases[] = {
-      {kFsx, "Binary", ERROR_UNSUPPORTED_TYPE},
-      {kFsx, "Count", ERROR_UNSUPPORTED_TYPE},
-      {kFsx, "Multi", ERROR_UNSUPPORTED_TYPE},
-      {kFsx, "Bytes", ERROR_UNSUPPORTED_TYPE},
+      {kFsx, "BadDword", ERROR_INVALID_DATA},
+      {kFsx, "BadHex", ERROR_INVALID_DATA},
+      {kFsx, "LoneInHex", ERROR_INVALID_DATA},
+      {kFsx, "Unknown", ERROR_INVALID_DATA},
       {kFsx, "Lone", ERROR_INVALID_DATA},
       {kFsx, "Unterminated", ERROR_INVALID_DATA},
       {kFsx, "Later", ERROR_FILE_NOT_FOUND},  // only the first section of a name counts

@@ -175,6 +175,105 @@ TEST(RegistryValue, ComesFromThePrefixHivePreferringThe32BitView) {
   }
 }
 
+// Sections as Wine 8.0 wrote them into system.reg of a 64-bit prefix, after
+// a 64-bit program stored each value through the 32-bit view with
+// RegSetValueExA (the UTF-16 ones with RegSetValueExW and an odd byte count).
+// The expected results are what the Windows side's SHGetValueA gave for the
+// same values under Wine, into the program's 259-byte buffer.
+const char* const kWineWritten =
+    R"([Software\\Wow6432Node\\Microsoft\\Microsoft Games\\Flight Simulator\\t-binary] 1797435901
+#time=1dd8d746933a53c
+"EXE Path"=hex:43,3a,5c,62,69,6e,5c,00
+
+[Software\\Wow6432Node\\Microsoft\\Microsoft Games\\Flight Simulator\\t-binary-no-terminator] 1797435901
+#time=1dd8d746933aef6
+"EXE Path"=hex:43,3a,5c,62,69,6e,6e,6f,74,65,72,6d,5c
+
+[Software\\Wow6432Node\\Microsoft\\Microsoft Games\\Flight Simulator\\t-dword] 1797435901
+#time=1dd8d746933b1c6
+"EXE Path"=dword:005c3a43
+
+[Software\\Wow6432Node\\Microsoft\\Microsoft Games\\Flight Simulator\\t-qword] 1797435901
+#time=1dd8d746933b81a
+"EXE Path"=hex(b):43,3a,5c,71,00,00,00,00
+
+[Software\\Wow6432Node\\Microsoft\\Microsoft Games\\Flight Simulator\\t-none] 1797435901
+#time=1dd8d746933c102
+"EXE Path"=hex(0):43,3a,5c,6e,6f,6e,65,5c,00
+
+[Software\\Wow6432Node\\Microsoft\\Microsoft Games\\Flight Simulator\\t-multi] 1797435901
+#time=1dd8d7469339e5c
+"EXE Path"=str(7):"C:\\m1\\\0C:\\m2\\\0"
+
+[Software\\Wow6432Node\\Microsoft\\Microsoft Games\\Flight Simulator\\t-no-data] 1797435901
+#time=1dd8d7469338b24
+"EXE Path"=hex(1):
+
+[Software\\Wow6432Node\\Microsoft\\Microsoft Games\\Flight Simulator\\t-extra-after] 1797435901
+#time=1dd8d746933906a
+"EXE Path"="C:\\first\\\0C:\\second\\"
+
+[Software\\Wow6432Node\\Microsoft\\Microsoft Games\\Flight Simulator\\t-wide-odd] 1797435901
+#time=1dd8d7469341396
+"EXE Path"=hex(1):43,00,3a,00,5c,00,6f,00,64,00,64,00,5c,00,00,00,00
+
+[Software\\Wow6432Node\\Microsoft\\Microsoft Games\\Flight Simulator\\t-wide-odd-no-terminator] 1797435901
+#time=1dd8d74693419c2
+"EXE Path"=hex(1):43,00,3a,00,5c,00,6f,00,64,00,64,00,5c
+
+[Software\\Wow6432Node\\Microsoft\\Microsoft Games\\Flight Simulator\\t-latin] 1797435901
+#time=1dd8d7469334682
+"EXE Path"="C:\\Caf\xe9\\\x00dcber\\"
+
+[Software\\Wow6432Node\\Microsoft\\Microsoft Games\\Flight Simulator\\t-controls] 1797435901
+#time=1dd8d7469333804
+"EXE Path"="C:\\a\tb\nc\rd\eef\\"
+)";
+
+TEST(RegistryValue, ReadsWhatWineWroteWhateverTheType) {
+  FakeUser user;
+  user.WriteSystemReg(kWineWritten);
+  struct Case {
+    const char* key;
+    DWORD type;
+    std::string bytes;  // what lands in the buffer, terminators included
+  } cases[] = {
+      // The data of every type is returned, as the Windows side returns it.
+      {"t-binary", REG_BINARY, std::string("C:\\bin\\\0", 8)},
+      {"t-dword", REG_DWORD, std::string("C:\\\0", 4)},
+      {"t-qword", 11, std::string("C:\\q\0\0\0\0", 8)},
+      {"t-none", REG_NONE, std::string("C:\\none\\\0", 9)},
+      {"t-multi", REG_MULTI_SZ, std::string("C:\\m1\\\0C:\\m2\\\0\0", 15)},
+      {"t-extra-after", REG_SZ, std::string("C:\\first\\\0C:\\second\\\0", 21)},
+      // UTF-16 stored as bytes: an odd last byte is no character.
+      {"t-wide-odd", REG_SZ, std::string("C:\\odd\\\0", 8)},
+      {"t-latin", REG_SZ,
+       "C:\\Caf\xC3\xA9\\\xC3\x9C"
+       "ber\\" +
+           std::string(1, '\0')},
+      {"t-controls", REG_SZ,
+       std::string("C:\\a\tb\nc\rd\x1B"
+                   "ef\\\0",
+                   15)},
+      // Where the Windows side leaves the buffer without a terminator, the
+      // text ends with the data here.
+      {"t-binary-no-terminator", REG_BINARY, std::string("C:\\binnoterm\\\0", 14)},
+      {"t-wide-odd-no-terminator", REG_SZ, std::string("C:\\odd\0", 7)},
+      {"t-no-data", REG_SZ, std::string("\0", 1)},
+  };
+  for (const Case& c : cases) {
+    const std::string key = std::string("SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\") + c.key;
+    char data[259];
+    std::memset(data, '#', sizeof data);
+    DWORD size = sizeof data;
+    DWORD type = 99;
+    ASSERT_EQ(SHGetValueA(HKEY_LOCAL_MACHINE, key.c_str(), "EXE Path", &type, data, &size), ERROR_SUCCESS) << c.key;
+    EXPECT_EQ(type, c.type) << c.key;
+    ASSERT_EQ(size, c.bytes.size()) << c.key;
+    EXPECT_EQ(std::string(data, size), c.bytes) << c.key;
+  }
+}
+
 TEST(RegistryValue, TooLongDataFailsAndLeavesTheBufferAlone) {
   FakeUser user;
   const std::string path258 = "C:\\" + std::string(255, 'p');  // 258 characters, 259 bytes with the terminator

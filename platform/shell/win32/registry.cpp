@@ -1,4 +1,5 @@
 // Registry reads on Windows: the 32-bit view first, then the plain one.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -41,13 +42,12 @@ LONG SHGetValueA(HKEY root, const char* subKey, const char* valueName, DWORD* ty
   }
   if (status != ERROR_SUCCESS) return status;
   if (type != nullptr) *type = found;
-  if (found != REG_SZ && found != REG_EXPAND_SZ) return ERROR_UNSUPPORTED_TYPE;
 
-  // The stored bytes need not end in a terminator: the text ends at the first
-  // one, or with the data.
-  const char* nul = static_cast<const char*>(std::memchr(bytes.data(), '\0', bytes.size()));
-  const std::size_t length = nul != nullptr ? static_cast<std::size_t>(nul - bytes.data()) : bytes.size();
-  const std::size_t needed = length + 1;
+  // The data of any type is returned, as the system's own SHGetValueA does;
+  // data that holds no terminator gets one, so the text always ends inside
+  // the caller's buffer.
+  if (std::find(bytes.begin(), bytes.end(), '\0') == bytes.end()) bytes.push_back('\0');
+  const std::size_t needed = bytes.size();
   if (data == nullptr) {
     if (size != nullptr) *size = static_cast<DWORD>(needed);
     return ERROR_SUCCESS;
@@ -56,8 +56,7 @@ LONG SHGetValueA(HKEY root, const char* subKey, const char* valueName, DWORD* ty
     *size = static_cast<DWORD>(needed);
     return ERROR_MORE_DATA;
   }
-  std::memcpy(data, bytes.data(), length);
-  static_cast<char*>(data)[length] = '\0';
+  std::memcpy(data, bytes.data(), needed);
   *size = static_cast<DWORD>(needed);
   return ERROR_SUCCESS;
 }

@@ -53,6 +53,8 @@ TEST(RegistryWin, SizesTypesAndMissingValues) {
   reg.Set(RegView::k32, kKey, "NoTerminator", "xyz");
   reg.Set(RegView::k32, kKey, "Expand", std::string("%ProgramFiles%\\Sim", 19), REG_EXPAND_SZ);
   reg.Set(RegView::k32, kKey, "Number", std::string("\x01\x00\x00\x00", 4), REG_DWORD);
+  reg.Set(RegView::k32, kKey, "Multi", std::string("C:\\a\0b\0", 7), REG_MULTI_SZ);
+  reg.Set(RegView::k32, kKey, "BinaryNoTerminator", "C:\\bin", REG_BINARY);
   reg.SetString(RegView::k32, kKey, "", "default");
 
   Read r = ReadValue("Text", 6);  // one byte short of the terminator
@@ -73,9 +75,21 @@ TEST(RegistryWin, SizesTypesAndMissingValues) {
   EXPECT_EQ(r.type, static_cast<DWORD>(REG_EXPAND_SZ));
   EXPECT_EQ(r.text, "%ProgramFiles%\\Sim");
 
+  // Other types' data is returned too, as the system's function returns it;
+  // text ends at its first terminator, or with the data.
   r = ReadValue("Number");
-  EXPECT_EQ(r.status, ERROR_UNSUPPORTED_TYPE);
+  EXPECT_EQ(r.status, ERROR_SUCCESS);
   EXPECT_EQ(r.type, static_cast<DWORD>(REG_DWORD));
+  EXPECT_EQ(r.size, 4u);
+  EXPECT_EQ(r.text, "\x01");
+  r = ReadValue("Multi");
+  EXPECT_EQ(r.status, ERROR_SUCCESS);
+  EXPECT_EQ(r.size, 7u);
+  EXPECT_EQ(r.text, "C:\\a");
+  r = ReadValue("BinaryNoTerminator");
+  EXPECT_EQ(r.status, ERROR_SUCCESS);
+  EXPECT_EQ(r.size, 7u);  // the six bytes and the terminator added
+  EXPECT_EQ(r.text, "C:\\bin");
 
   EXPECT_EQ(ReadValue("").text, "default");
   EXPECT_EQ(ReadValue(nullptr).text, "default");
