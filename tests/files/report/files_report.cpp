@@ -36,25 +36,9 @@
 #include "platform/files/files.h"
 #include "platform/path_sep.h"
 #include "platform/win_types.h"
+#include "tests/support/escaped.h"
 
 namespace {
-
-// Bytes outside printable ASCII, and the backslash, as \xHH: the report is
-// plain text whatever the names hold.
-std::string Escaped(const std::string& s) {
-  std::string out;
-  for (const char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c >= 0x7f || c == '\\') {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
 
 std::vector<std::string> Fields(const std::string& line) {
   std::vector<std::string> fields;
@@ -97,7 +81,7 @@ void List(const std::string& head, const std::string& pattern) {
   FindClose(h);
   std::sort(entries.begin(), entries.end());
   for (const auto& e : entries) {
-    std::printf("%s: %s 0x%lX\n", head.c_str(), Escaped(e.first).c_str(), static_cast<unsigned long>(e.second));
+    std::printf("%s: %s 0x%lX\n", head.c_str(), EscapedBytes(e.first).c_str(), static_cast<unsigned long>(e.second));
   }
 }
 
@@ -173,8 +157,8 @@ int main(int argc, char** argv) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
     const std::vector<std::string> f = Fields(line);
-    std::string head = Escaped(f[0]);
-    for (std::size_t i = 1; i < f.size(); ++i) head += " " + Escaped(f[i]);
+    std::string head = EscapedBytes(f[0]);
+    for (std::size_t i = 1; i < f.size(); ++i) head += " " + EscapedBytes(f[i]);
     if (f[0] == "list" && f.size() == 2) {
       List(head, Native(root, f[1]));
     } else if (f[0] == "access" && f.size() == 3) {

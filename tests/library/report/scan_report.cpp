@@ -16,25 +16,7 @@
 #include <string>
 
 #include "library/aircraft_library.h"
-
-namespace {
-
-std::string Escaped(const char* s) {
-  std::string out;
-  for (; *s != '\0'; ++s) {
-    const auto c = static_cast<unsigned char>(*s);
-    if (c < 0x20 || c >= 0x7f || c == '\\') {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    } else {
-      out += *s;
-    }
-  }
-  return out;
-}
-
-}  // namespace
+#include "tests/support/escaped.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -54,9 +36,9 @@ int main(int argc, char** argv) {
     for (char& c : folder) {
       if (c == '\\') c = '/';
     }
-    std::printf("%s\t%s\t%s\t%s\t%s\t%s\n", Escaped(e.title).c_str(), Escaped(e.manufacturer).c_str(),
-                Escaped(e.type).c_str(), Escaped(e.variation).c_str(), Escaped(folder.c_str()).c_str(),
-                Escaped(e.panel).c_str());
+    std::printf("%s\t%s\t%s\t%s\t%s\t%s\n", EscapedBytes(e.title).c_str(), EscapedBytes(e.manufacturer).c_str(),
+                EscapedBytes(e.type).c_str(), EscapedBytes(e.variation).c_str(), EscapedBytes(folder.c_str()).c_str(),
+                EscapedBytes(e.panel).c_str());
   }
   std::printf("entries %d%s\n", count, library->IsFull() ? ", table full" : "");
   return 0;

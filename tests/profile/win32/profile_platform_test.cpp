@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/profile/profile.h"
+#include "tests/support/escaped.h"
 #include "tests/support/temp_dir.h"
 
 // profile.h gives the system's names to ours; without the renaming the plain
@@ -37,21 +38,6 @@ struct Answer {
   std::string bytes;  // what the buffer holds up to the terminator
   bool operator==(const Answer& o) const { return count == o.count && bytes == o.bytes; }
 };
-
-std::string Printable(const std::string& s) {
-  std::string out;
-  for (const char c : s) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x20 && u < 0x7F && c != '\\') {
-      out += c;
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", u);
-      out += hex;
-    }
-  }
-  return out;
-}
 
 Answer Read(Impl impl, const std::string& path, const std::string& section, const std::string& key, DWORD size) {
   std::vector<char> buf(size + 16, '#');
@@ -173,9 +159,9 @@ void CompareQuery(const std::string& path, const std::string& file, const std::s
     const Answer ours = size == kWhole ? oursWhole : Read(Impl::kOurs, path, section, key, size);
     const Answer system = size == kWhole ? whole : Read(Impl::kSystem, path, section, key, size);
     if (ours == system || QuotedCut(file, whole, size, ours, system)) continue;
-    ADD_FAILURE() << context << "\n  file    \"" << Printable(file) << "\"\n  section \"" << Printable(section)
-                  << "\" key \"" << Printable(key) << "\" size " << size << "\n  ours    " << ours.count << " \""
-                  << Printable(ours.bytes) << "\"\n  system  " << system.count << " \"" << Printable(system.bytes)
+    ADD_FAILURE() << context << "\n  file    \"" << EscapedBytes(file) << "\"\n  section \"" << EscapedBytes(section)
+                  << "\" key \"" << EscapedBytes(key) << "\" size " << size << "\n  ours    " << ours.count << " \""
+                  << EscapedBytes(ours.bytes) << "\"\n  system  " << system.count << " \"" << EscapedBytes(system.bytes)
                   << "\"";
   }
 }
@@ -511,7 +497,7 @@ std::string Name(const std::string& asked) {
 void CompareAfterWrite(const std::string& ours, const std::string& system, const std::string& section,
                        const std::string& key, const std::string& value) {
   const auto files = [&] {
-    return "\nours:\n" + Printable(FileBytes(ours)) + "\nsystem's:\n" + Printable(FileBytes(system));
+    return "\nours:\n" + EscapedBytes(FileBytes(ours)) + "\nsystem's:\n" + EscapedBytes(FileBytes(system));
   };
   std::set<std::string> sections{Name(section)};
   std::set<std::string> oursSections;
@@ -537,7 +523,8 @@ void CompareAfterWrite(const std::string& ours, const std::string& system, const
         EXPECT_EQ(fromOurs.bytes, value) << files();
         continue;
       }
-      EXPECT_EQ(fromOurs, fromSystem) << "section \"" << Printable(s) << "\" key \"" << Printable(k) << "\"" << files();
+      EXPECT_EQ(fromOurs, fromSystem) << "section \"" << EscapedBytes(s) << "\" key \"" << EscapedBytes(k) << "\""
+                                      << files();
     }
   }
 }
@@ -651,8 +638,8 @@ TEST(ProfilePlatformTest, WritesToRandomFilesReadBackAsTheSystemsWrites) {
     const std::string& section = sections[random() % sections.size()];
     const std::string& key = keys[random() % keys.size()];
     const std::string& value = values[random() % values.size()];
-    SCOPED_TRACE("random file " + std::to_string(i) + ": \"" + Printable(file) + "\", write [" + Printable(section) +
-                 "] \"" + Printable(key) + "\" = \"" + Printable(value) + "\"");
+    SCOPED_TRACE("random file " + std::to_string(i) + ": \"" + EscapedBytes(file) + "\", write [" +
+                 EscapedBytes(section) + "] \"" + EscapedBytes(key) + "\" = \"" + EscapedBytes(value) + "\"");
     const std::string ours = files.Next("ro");
     const std::string system = files.Next("rs");
     WriteFile(ours, file);

@@ -19,26 +19,11 @@
 
 #include "platform/shell/shell.h"
 #include "tests/shell/report/registry_cases.h"
+#include "tests/support/escaped.h"
 
 namespace {
 
 constexpr DWORD kBufferSize = 259;  // the program's registry buffer
-
-// Bytes outside printable ASCII, and the backslash, as \xHH.
-std::string Escaped(const std::string& s) {
-  std::string out;
-  for (const char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c >= 0x7f || c == '\\') {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
 
 struct Read {
   LONG status = 0;
@@ -181,7 +166,7 @@ int ReadAll() {
     } else if (!r.terminated) {
       std::printf("%s%s: found, no terminator in the buffer\n", mark, c.id.c_str());
     } else {
-      std::printf("%s%s: found \"%s\"\n", mark, c.id.c_str(), Escaped(r.text).c_str());
+      std::printf("%s%s: found \"%s\"\n", mark, c.id.c_str(), EscapedBytes(r.text).c_str());
     }
     std::printf("# %s: status %ld type %lu size %lu bytes %s%s\n", c.id.c_str(), static_cast<long>(r.status),
                 static_cast<unsigned long>(r.type), static_cast<unsigned long>(r.size), Hex(r.raw).c_str(),
