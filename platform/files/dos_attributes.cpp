@@ -73,20 +73,16 @@ bool EntryAttributes(const std::string& path, const char* name, DWORD* attribute
   // an entry whose type the folder listing did not give needs a second call
   // to tell a link.
   struct stat st;
+  const auto status = [&](bool followLink) {
+    if (dirFd >= 0) return ::fstatat(dirFd, name, &st, followLink ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+    return (followLink ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) == 0;
+  };
   bool link = type == EntryType::kLink;
-  if (dirFd >= 0) {
-    if (type == EntryType::kUnknown) {
-      if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-      link = S_ISLNK(st.st_mode);
-    }
-    if ((type != EntryType::kUnknown || link) && ::fstatat(dirFd, name, &st, 0) != 0) return false;
-  } else {
-    if (type == EntryType::kUnknown) {
-      if (::lstat(path.c_str(), &st) != 0) return false;
-      link = S_ISLNK(st.st_mode);
-    }
-    if ((type != EntryType::kUnknown || link) && ::stat(path.c_str(), &st) != 0) return false;
+  if (type == EntryType::kUnknown) {
+    if (!status(false)) return false;
+    link = S_ISLNK(st.st_mode);
   }
+  if ((type != EntryType::kUnknown || link) && !status(true)) return false;
 
   DWORD word = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
   if (link && S_ISDIR(st.st_mode)) word |= FILE_ATTRIBUTE_REPARSE_POINT;

@@ -25,7 +25,7 @@ namespace {
 // One running enumeration. A pattern without wildcards names at most one
 // entry, which is resolved when the search starts. A wildcard pattern reads
 // the folder's matching names when the search starts and hands them out in
-// the Windows side's order (see ListingBefore); each entry's attribute word
+// the Windows side's order (see NameBefore); each entry's attribute word
 // is built as FindNextFileA reaches it.
 struct FindHandle {
   struct Entry {
