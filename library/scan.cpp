@@ -18,6 +18,7 @@
 #include "platform/path_sep.h"
 #include "platform/profile/profile.h"
 #include "platform/text.h"
+#include "platform/threads/helper_placement.h"
 
 namespace {
 
@@ -293,6 +294,7 @@ void CAircraftLibrary::ScanFolders(ScanState& scan, HANDLE search, WIN32_FIND_DA
   };
 
   std::thread helper;
+  HelperPlacement placement;
   try {
     auto helperState = std::make_unique<ScanState>();
     std::memcpy(helperState->cfgRootPath, scan.cfgRootPath, sizeof scan.cfgRootPath);
@@ -309,6 +311,8 @@ void CAircraftLibrary::ScanFolders(ScanState& scan, HANDLE search, WIN32_FIND_DA
         changed.notify_all();
       }
     });
+    // The helper should start on the folders at once, beside this thread.
+    placement.MoveOff(helper);
   } catch (const std::bad_alloc&) {
     // No second thread: this one reads every folder itself.
   } catch (const std::system_error&) {
@@ -337,6 +341,8 @@ void CAircraftLibrary::ScanFolders(ScanState& scan, HANDLE search, WIN32_FIND_DA
     listed = true;
     changed.notify_all();
   }
+  // By now the helper has long been running: the system may place it freely.
+  placement.Release();
 
   // Publish in folder order, reading the next folder whenever the one due is
   // still being read by the helper.

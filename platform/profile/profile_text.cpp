@@ -20,73 +20,60 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 bool IsBlank(char c) { return IsProfileBlank(c); }
 
-// The positions of the bytes that end the parts of a key line (CR, LF, '='
-// and NUL), in order. Each block of 64 bytes is classified once into a bit mask,
-// sixteen bytes at a time where the processor allows, and the positions are
-// then taken from the mask: a key line costs a few steps per special byte
-// instead of a search that starts over at each one.
-class SpecialBytes {
- public:
-  SpecialBytes(const char* p, std::size_t from, std::size_t end) : p_(p), end_(end) { Load(from); }
+// The bytes of a key line are searched sixteen at a time where the processor
+// allows. A load may reach past the range searched, never past the text
+// (`size`): bits beyond the range are dropped, and the last bytes of the text
+// are searched one by one.
 
-  // The next special byte not yet taken, or `end` when none is left.
-  std::size_t Next() {
-    while (mask_ == 0) {
-      if (end_ - base_ <= kBlock) return end_;
-      Load(base_ + kBlock);
-    }
-    const std::size_t at = base_ + static_cast<std::size_t>(__builtin_ctzll(mask_));
-    mask_ &= mask_ - 1;
-    return at;
-  }
-
- private:
-  static constexpr std::size_t kBlock = 64;
-
-  // Classifies the block at `at`; a block cut short by `end` is copied into
-  // a zeroed one first, so no byte past `end` is read.
-  void Load(std::size_t at) {
-    base_ = at < end_ ? at : end_;
-    const std::size_t left = end_ - base_;
-    if (left >= kBlock) {
-      mask_ = Classify(p_ + base_);
-    } else if (left == 0) {
-      mask_ = 0;
-    } else {
-      char block[kBlock] = {};
-      std::memcpy(block, p_ + base_, left);
-      // The zeros that pad the block are not NUL bytes of the text.
-      mask_ = Classify(block) & ((std::uint64_t{1} << left) - 1);
-    }
-  }
-
-  static std::uint64_t Classify(const char* block) {
-    std::uint64_t mask = 0;
+// Position of the first CR, LF or NUL in [from, end), or `end`: the end of a
+// key line, or a NUL in it (which most lines lack).
+inline __attribute__((always_inline)) std::size_t NextLineEndOrNul(const char* p, std::size_t from, std::size_t end,
+                                                                   std::size_t size) {
 #if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i eq = _mm_set1_epi8('=');
-    const __m128i nul = _mm_setzero_si128();
-    for (int i = 0; i < 4; ++i) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
-      const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
-                                       _mm_or_si128(_mm_cmpeq_epi8(v, eq), _mm_cmpeq_epi8(v, nul)));
-      mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (16 * i);
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i nul = _mm_setzero_si128();
+  while (from < end && size - from >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
+    const __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, nul));
+    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    if (bits != 0) {
+      const std::size_t at = from + static_cast<std::size_t>(__builtin_ctz(bits));
+      return at < end ? at : end;
     }
-#else
-    for (std::size_t i = 0; i < kBlock; ++i) {
-      const char c = block[i];
-      if (c == '\n' || c == '\r' || c == '=' || c == '\0') mask |= std::uint64_t{1} << i;
-    }
-#endif
-    return mask;
+    from += 16;
   }
+  if (from >= end) return end;
+#else
+  (void)size;
+#endif
+  while (from < end && p[from] != '\n' && p[from] != '\r' && p[from] != '\0') ++from;
+  return from;
+}
 
-  const char* p_;
-  std::size_t end_;
-  std::size_t base_ = 0;
-  std::uint64_t mask_ = 0;
-};
+// Position of the first '=' in [from, end), or kNone.
+inline __attribute__((always_inline)) std::size_t FindEquals(const char* p, std::size_t from, std::size_t end,
+                                                             std::size_t size) {
+#if defined(__SSE2__)
+  const __m128i eq = _mm_set1_epi8('=');
+  while (from < end && size - from >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
+    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, eq)));
+    if (bits != 0) {
+      const std::size_t at = from + static_cast<std::size_t>(__builtin_ctz(bits));
+      return at < end ? at : kNone;
+    }
+    from += 16;
+  }
+#else
+  (void)size;
+#endif
+  for (; from < end; ++from) {
+    if (p[from] == '=') return from;
+  }
+  return kNone;
+}
 
 // Position of the next CR or LF at or after `from`, or `end`.
 inline __attribute__((always_inline)) std::size_t NextLineBreak(const char* p, std::size_t from, std::size_t end) {
@@ -516,28 +503,28 @@ void IndexProfileKeys(ProfileText& doc, ProfileSection& section) {
   const std::size_t n = section.bodyEnd;
   section.firstKey = doc.keys.size();
   section.keyCount = 0;
-  std::size_t pos = section.bodyPos;  // where the current line starts
-  std::size_t eq = kNone;             // its first '='
-  std::size_t keyNul = kNone;         // its first NUL before that '='
-  std::size_t valueNul = kNone;       // its first NUL after it
-  SpecialBytes specials(p, pos, n);
-  for (;;) {
-    const std::size_t e = specials.Next();
-    if (e < pos) continue;  // the LF of a CRLF, passed with its CR
-    if (e < n && p[e] == '=') {
-      if (eq == kNone) eq = e;
-      continue;
-    }
+  const std::size_t size = doc.text.size();
+  for (std::size_t pos = section.bodyPos;;) {  // `pos`: where the line starts
+    // The line ends at `e` (a CR or LF, or the section's end). `eq` is its
+    // first '='; `keyNul` its first NUL before that, `valueNul` after it.
+    std::size_t e = NextLineEndOrNul(p, pos, n, size);
+    std::size_t eq = kNone;
+    std::size_t keyNul = kNone;
+    std::size_t valueNul = kNone;
     if (e < n && p[e] == '\0') {
-      if (eq == kNone) {
-        if (keyNul == kNone) keyNul = e;
-      } else if (valueNul == kNone) {
-        valueNul = e;
+      // A line with a NUL in it: read byte by byte.
+      for (e = pos; e < n && p[e] != '\n' && p[e] != '\r'; ++e) {
+        if (p[e] == '=') {
+          if (eq == kNone) eq = e;
+        } else if (p[e] == '\0') {
+          std::size_t& nul = eq == kNone ? keyNul : valueNul;
+          if (nul == kNone) nul = e;
+        }
       }
-      continue;
+    } else {
+      eq = FindEquals(p, pos, e, size);
     }
-    // `e` ends the line: a CR or LF, or the section's end.
-    const std::size_t next = AfterLineEnd(p, e, doc.text.size());
+    const std::size_t next = AfterLineEnd(p, e, size);
     if (eq != kNone) {
       std::size_t b = pos;
       std::size_t t = e;
@@ -562,7 +549,7 @@ void IndexProfileKeys(ProfileText& doc, ProfileSection& section) {
       // go after them, so comments leading into the next section stay there.
       if (p[b] != ';') {
         section.insertPos = next;
-        section.insertAfterLineEnd = e < doc.text.size();
+        section.insertAfterLineEnd = e < size;
       }
     } else {
       // A line without '=' (a banner, a stray word, an unclosed "[name") is
@@ -583,9 +570,6 @@ void IndexProfileKeys(ProfileText& doc, ProfileSection& section) {
     }
     if (e >= n) break;
     pos = next;
-    eq = kNone;
-    keyNul = kNone;
-    valueNul = kNone;
   }
   section.keysIndexed = true;
 }
