@@ -443,9 +443,6 @@ void CAircraftLibrary::ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& 
     GetPrivateProfileStringA(section, "title", kMissing, scan.titleValue, kValueSize, scan.cfgFilePath);
     if (IsMissing(scan.titleValue)) return;  // the run of sections ends at the first gap
 
-    std::memcpy(e.folder, scan.cfgFilePath, folderLength);
-    e.folder[folderLength] = '\0';
-
     GetPrivateProfileStringA(section, "panel", kMissing, scan.cfgValue, kValueSize, scan.cfgFilePath);
     std::size_t panelLength = 0;
     if (IsMissing(scan.cfgValue) || scan.cfgValue[0] == '\0') {
@@ -495,7 +492,7 @@ void CAircraftLibrary::ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& 
       fields.Add(e.manufacturer, manufacturerLength);
       fields.Add(e.type, typeLength);
       fields.Add(e.variation, variationLength);
-      fields.Add(e.folder, folderLength);
+      fields.Add(scan.cfgFilePath, folderLength);  // the folder is the start of the aircraft.cfg path
       fields.Add(e.panel, panelLength);
       fields.AppendTo(scan.staging);
       ++scan.staged->entries;
@@ -507,6 +504,8 @@ void CAircraftLibrary::ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& 
       m_full.store(true, std::memory_order_release);
       return;
     }
+    std::memcpy(e.folder, scan.cfgFilePath, folderLength);
+    e.folder[folderLength] = '\0';
     // Release: a reader that sees the new count sees every field above.
     ++scan.count;
     m_count.store(scan.count, std::memory_order_release);
