@@ -22,6 +22,11 @@
 
 namespace {
 
+// Copies `length` bytes. Not inlined: a copy of a size known only at run
+// time, inlined, becomes a string-move instruction that costs tens of cycles
+// to start, while the library's copy of a short field costs a few.
+[[gnu::noinline]] void CopyBytes(void* to, const void* from, std::size_t length) { std::memcpy(to, from, length); }
+
 constexpr const char* kMissing = kMissingValue;
 constexpr DWORD kValueSize = 99;  // every value read is at most 98 characters
 
@@ -54,7 +59,7 @@ struct TextBuilder {
 
   bool Add(const char* piece, std::size_t pieceLength) {
     if (pieceLength >= size - length) return false;
-    std::memcpy(buffer + length, piece, pieceLength);
+    CopyBytes(buffer + length, piece, pieceLength);
     length += pieceLength;
     buffer[length] = '\0';
     return true;
@@ -89,7 +94,7 @@ std::size_t CopyValue(char* field, const char* value) {
   // Every value is shorter than kValueSize, and the text fields hold 255.
   static_assert(kValueSize <= sizeof AircraftEntry::title, "a value always fits a text field");
   const std::size_t length = std::strlen(value);
-  std::memcpy(field, value, length + 1);
+  CopyBytes(field, value, length + 1);
   return length;
 }
 
@@ -128,7 +133,7 @@ class PackedFields {
     if (length >= MAX_PATH || m_length + 2 + length > sizeof m_bytes) throw std::length_error("staged field");
     m_bytes[m_length] = static_cast<char>(length & 0xFF);
     m_bytes[m_length + 1] = static_cast<char>(length >> 8);
-    std::memcpy(m_bytes + m_length + 2, field, length);
+    CopyBytes(m_bytes + m_length + 2, field, length);
     m_length += 2 + length;
   }
   void AppendTo(std::string& staging) const { staging.append(m_bytes, m_length); }
@@ -443,9 +448,6 @@ void CAircraftLibrary::ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& 
     GetPrivateProfileStringA(section, "title", kMissing, scan.titleValue, kValueSize, scan.cfgFilePath);
     if (IsMissing(scan.titleValue)) return;  // the run of sections ends at the first gap
 
-    std::memcpy(e.folder, scan.cfgFilePath, folderLength);
-    e.folder[folderLength] = '\0';
-
     GetPrivateProfileStringA(section, "panel", kMissing, scan.cfgValue, kValueSize, scan.cfgFilePath);
     std::size_t panelLength = 0;
     if (IsMissing(scan.cfgValue) || scan.cfgValue[0] == '\0') {
@@ -495,7 +497,7 @@ void CAircraftLibrary::ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& 
       fields.Add(e.manufacturer, manufacturerLength);
       fields.Add(e.type, typeLength);
       fields.Add(e.variation, variationLength);
-      fields.Add(e.folder, folderLength);
+      fields.Add(scan.cfgFilePath, folderLength);  // the folder is the start of the aircraft.cfg path
       fields.Add(e.panel, panelLength);
       fields.AppendTo(scan.staging);
       ++scan.staged->entries;
@@ -507,6 +509,8 @@ void CAircraftLibrary::ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& 
       m_full.store(true, std::memory_order_release);
       return;
     }
+    std::memcpy(e.folder, scan.cfgFilePath, folderLength);
+    e.folder[folderLength] = '\0';
     // Release: a reader that sees the new count sees every field above.
     ++scan.count;
     m_count.store(scan.count, std::memory_order_release);
