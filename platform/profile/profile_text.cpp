@@ -20,23 +20,19 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 bool IsBlank(char c) { return IsProfileBlank(c); }
 
-// The bytes of a key line are searched sixteen at a time where the processor
-// allows. A load may reach past the range searched, never past the text
-// (`size`): bits beyond the range are dropped, and the last bytes of the text
+// Position of the first of the bytes `kBytes` in [from, end), or `end`.
+// Searched sixteen bytes at a time where the processor allows: a load may
+// reach past `end`, never past `size` (the bytes that may be read, at least
+// `end`); a hit past `end` counts as none, and the last bytes before `size`
 // are searched one by one.
-
-// Position of the first CR, LF or NUL in [from, end), or `end`: the end of a
-// key line, or a NUL in it (which most lines lack).
-inline __attribute__((always_inline)) std::size_t NextLineEndOrNul(const char* p, std::size_t from, std::size_t end,
-                                                                   std::size_t size) {
+template <char... kBytes>
+inline __attribute__((always_inline)) std::size_t FindFirstOf(const char* p, std::size_t from, std::size_t end,
+                                                              std::size_t size) {
 #if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i nul = _mm_setzero_si128();
   while (from < end && size - from >= 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
-    const __m128i hit =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, nul));
+    __m128i hit = _mm_setzero_si128();
+    ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(kBytes)))), ...);
     const auto bits = static_cast<unsigned>(_mm_movemask_epi8(hit));
     if (bits != 0) {
       const std::size_t at = from + static_cast<std::size_t>(__builtin_ctz(bits));
@@ -48,47 +44,13 @@ inline __attribute__((always_inline)) std::size_t NextLineEndOrNul(const char* p
 #else
   (void)size;
 #endif
-  while (from < end && p[from] != '\n' && p[from] != '\r' && p[from] != '\0') ++from;
+  while (from < end && ((p[from] != kBytes) && ...)) ++from;
   return from;
-}
-
-// Position of the first '=' in [from, end), or kNone.
-inline __attribute__((always_inline)) std::size_t FindEquals(const char* p, std::size_t from, std::size_t end,
-                                                             std::size_t size) {
-#if defined(__SSE2__)
-  const __m128i eq = _mm_set1_epi8('=');
-  while (from < end && size - from >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
-    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, eq)));
-    if (bits != 0) {
-      const std::size_t at = from + static_cast<std::size_t>(__builtin_ctz(bits));
-      return at < end ? at : kNone;
-    }
-    from += 16;
-  }
-#else
-  (void)size;
-#endif
-  for (; from < end; ++from) {
-    if (p[from] == '=') return from;
-  }
-  return kNone;
 }
 
 // Position of the next CR or LF at or after `from`, or `end`.
-inline __attribute__((always_inline)) std::size_t NextLineBreak(const char* p, std::size_t from, std::size_t end) {
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i cr = _mm_set1_epi8('\r');
-  while (end - from >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
-    const int bits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
-    if (bits != 0) return from + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(bits)));
-    from += 16;
-  }
-#endif
-  while (from < end && p[from] != '\n' && p[from] != '\r') ++from;
-  return from;
+inline std::size_t NextLineBreak(const char* p, std::size_t from, std::size_t end) {
+  return FindFirstOf<'\n', '\r'>(p, from, end, end);
 }
 
 // The first byte after the line end at `e` (CRLF, LF or CR), or `e` at the end.
@@ -507,7 +469,7 @@ void IndexProfileKeys(ProfileText& doc, ProfileSection& section) {
   for (std::size_t pos = section.bodyPos;;) {  // `pos`: where the line starts
     // The line ends at `e` (a CR or LF, or the section's end). `eq` is its
     // first '='; `keyNul` its first NUL before that, `valueNul` after it.
-    std::size_t e = NextLineEndOrNul(p, pos, n, size);
+    std::size_t e = FindFirstOf<'\n', '\r', '\0'>(p, pos, n, size);
     std::size_t eq = kNone;
     std::size_t keyNul = kNone;
     std::size_t valueNul = kNone;
@@ -522,7 +484,8 @@ void IndexProfileKeys(ProfileText& doc, ProfileSection& section) {
         }
       }
     } else {
-      eq = FindEquals(p, pos, e, size);
+      const std::size_t at = FindFirstOf<'='>(p, pos, e, size);
+      if (at < e) eq = at;
     }
     const std::size_t next = AfterLineEnd(p, e, size);
     if (eq != kNone) {
