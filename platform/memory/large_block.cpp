@@ -19,11 +19,12 @@ void* AllocateLargeBlock(std::size_t bytes) {
   }
   void* block = nullptr;
   if (::posix_memalign(&block, kHugePage, bytes) != 0) throw std::bad_alloc();
-  // The first huge page's worth stays in ordinary pages: a table that is
-  // only partly written (a small library) gets only the pages it writes, and
-  // a huge page is cleared whole. Advice only: where huge pages are off or
-  // none is free, the pages come one by one as before.
-  ::madvise(static_cast<char*>(block) + kHugePage, bytes - kHugePage, MADV_HUGEPAGE);
+  // All of it in huge pages, where the system has them: a table written
+  // record by record then costs a few page faults instead of thousands. A
+  // small library pays for clearing one huge page whole, a fraction of a
+  // millisecond. Advice only: where huge pages are off or none is free, the
+  // pages come one by one as before.
+  ::madvise(block, bytes, MADV_HUGEPAGE);
   return block;
 }
 

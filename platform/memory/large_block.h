@@ -5,10 +5,10 @@
 
 #include <cstddef>
 
-// A block of `bytes` bytes, or std::bad_alloc. Where the system offers it,
-// the block lies on huge-page boundaries and all of it after the first huge
-// page is marked for huge pages: first writing a large table then costs a
-// few page faults instead of thousands, and a small one no more than before.
+// A block of `bytes` bytes, or std::bad_alloc. A block larger than a huge
+// page lies on huge-page boundaries and, where the system offers it, is
+// marked for huge pages: first writing a large table then costs a few page
+// faults instead of thousands.
 void* AllocateLargeBlock(std::size_t bytes);
 // Frees a block of AllocateLargeBlock (null is ignored).
 void FreeLargeBlock(void* block);

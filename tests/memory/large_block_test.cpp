@@ -35,8 +35,8 @@ std::string MappingFlags(const void* address) {
 
 }  // namespace
 
-// The aircraft table's block lies on huge-page boundaries and, after its
-// first huge page, is marked for huge pages; every byte of it can be
+// The aircraft table's block lies on huge-page boundaries and is marked for
+// huge pages from its first byte to its last; every byte of it can be
 // written. A small block is plain.
 TEST(LargeBlock, ATableSizedBlockIsMarkedForHugePages) {
   if (::access("/sys/kernel/mm/transparent_hugepage", F_OK) != 0) GTEST_SKIP() << "no huge pages in this kernel";
@@ -46,11 +46,10 @@ TEST(LargeBlock, ATableSizedBlockIsMarkedForHugePages) {
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % (std::size_t{2} << 20), 0u);
   std::memset(block, 0x5A, bytes);
   EXPECT_EQ(static_cast<unsigned char*>(block)[bytes - 1], 0x5A);
-  // Its first huge page's worth is left to ordinary pages, the rest marked.
-  const std::string first = MappingFlags(block);
-  EXPECT_EQ(first.find(" hg"), std::string::npos) << first;
-  const std::string rest = MappingFlags(static_cast<char*>(block) + (std::size_t{2} << 20));
-  EXPECT_NE(rest.find(" hg"), std::string::npos) << rest;
+  for (const std::size_t offset : {std::size_t{0}, std::size_t{2} << 20, bytes - 1}) {
+    const std::string flags = MappingFlags(static_cast<char*>(block) + offset);
+    EXPECT_NE(flags.find(" hg"), std::string::npos) << "at " << offset << ": " << flags;
+  }
   FreeLargeBlock(block);
 
   void* small = AllocateLargeBlock(100);
