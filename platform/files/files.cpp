@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -31,6 +32,10 @@ struct FindHandle {
   struct Entry {
     std::size_t name;  // offset of the terminated name in `names`
     EntryType type;    // what the listing told of it
+    // The name's first sixteen bytes as NameBefore compares them (letters as
+    // capitals, zero-padded), most significant first: two names whose keys
+    // differ are in the order of their keys.
+    std::uint64_t key[2];
   };
   DIR* dir = nullptr;
   std::string folder;  // resolved folder, "" for the current folder
@@ -93,15 +98,30 @@ bool FillFindData(const std::string& folder, const char* name, WIN32_FIND_DATAA*
 // equal that way by their bytes.
 bool IsDotOrDotDot(const char* n) { return n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')); }
 
+unsigned char Capital(char c) {
+  return static_cast<unsigned char>((c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c);
+}
+
 bool NameBefore(const char* a, const char* b) {
-  const auto capital = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
   for (const char *x = a, *y = b;; ++x, ++y) {
-    const auto cx = static_cast<unsigned char>(capital(*x));
-    const auto cy = static_cast<unsigned char>(capital(*y));
+    const unsigned char cx = Capital(*x);
+    const unsigned char cy = Capital(*y);
     if (cx != cy) return cx < cy;
     if (cx == '\0') break;
   }
   return std::strcmp(a, b) < 0;
+}
+
+// Sets the sort key of `entry`, whose terminated name is `name`.
+void SetSortKey(FindHandle::Entry* entry, const char* name) {
+  std::size_t at = 0;
+  for (std::uint64_t& word : entry->key) {
+    word = 0;
+    for (int i = 0; i < 8; ++i) {
+      const unsigned char c = name[at] == '\0' ? 0 : Capital(name[at++]);
+      word = word << 8 | c;
+    }
+  }
 }
 
 // Reads every name of `h->dir` that matches `wildcard` and puts them in the
@@ -112,7 +132,8 @@ void ReadListing(FindHandle* h, const std::string& wildcard) {
     const EntryType type = e->d_type == DT_LNK       ? EntryType::kLink
                            : e->d_type == DT_UNKNOWN ? EntryType::kUnknown
                                                      : EntryType::kNotLink;
-    h->entries.push_back(FindHandle::Entry{h->names.size(), type});
+    h->entries.push_back(FindHandle::Entry{h->names.size(), type, {0, 0}});
+    SetSortKey(&h->entries.back(), e->d_name);
     h->names.append(e->d_name, std::strlen(e->d_name) + 1);
   }
   const char* names = h->names.data();
@@ -123,7 +144,10 @@ void ReadListing(FindHandle* h, const std::string& wildcard) {
   std::sort(h->entries.begin(), dots, [names](const FindHandle::Entry& a, const FindHandle::Entry& b) {
     return std::strcmp(names + a.name, names + b.name) < 0;
   });
+  // Most names differ in their first sixteen bytes: compared as two words.
   std::sort(dots, h->entries.end(), [names](const FindHandle::Entry& a, const FindHandle::Entry& b) {
+    if (a.key[0] != b.key[0]) return a.key[0] < b.key[0];
+    if (a.key[1] != b.key[1]) return a.key[1] < b.key[1];
     return NameBefore(names + a.name, names + b.name);
   });
 }

@@ -229,9 +229,12 @@ TEST(FindFirstFile, WildcardsAndLetterCase) {
 // by their bytes.
 TEST(FindFirstFile, ListsInTheWindowsSidesOrder) {
   TempDir dir;
-  const std::vector<std::string> sorted{" sp", "!x",  "#h",  "A",   "a",   "a b", "a-b", "a.b", "a0b", "A1",
-                                        "a1",  "aab", "aB",  "ab",  "ABC", "abc", "aYb", "ayb", "aZb", "a[b",
-                                        "a]b", "a^b", "a_b", "a`b", "a{b", "a~b", "B",   "b"};
+  const std::vector<std::string> sorted{" sp", "!x", "#h", "A", "a", "a b", "a-b", "a.b", "a0b", "A1", "a1", "aab",
+                                        "aB", "ab", "ABC", "abc", "aYb", "ayb", "aZb", "a[b", "a]b", "a^b", "a_b",
+                                        "a`b", "a{b", "a~b", "B", "b",
+                                        // Names alike in their first sixteen letters, told apart later.
+                                        "Longname_sixteen", "longname_sixteen_a", "LONGNAME_SIXTEEN_B",
+                                        "Longname_sixteen_c", "longname_sixteen_c", "longname_sixteen_c_"};
   // Made in another order than either the sorted one or its reverse.
   for (std::size_t i = 0; i < sorted.size(); ++i) dir.MakeDir("f/" + sorted[(i * 11) % sorted.size()]);
   const auto listed = [](const std::string& pattern) {
