@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "library/aircraft_library.h"
 #include "platform/files/files.h"
@@ -89,13 +90,15 @@ bool IsSafePanelValue(const char* value) {
   return std::strcmp(value, ".") != 0 && std::strcmp(value, "..") != 0;
 }
 
-// Copies a terminated value into a text field and returns its length.
-std::size_t CopyValue(char* field, const char* value) {
+// Copies a value read by GetPrivateProfileStringA, `length` bytes (what the
+// read returned) and its terminator, into a text field; returns the length.
+std::size_t CopyValue(char* field, const char* value, DWORD length) {
   // Every value is shorter than kValueSize, and the text fields hold 255.
   static_assert(kValueSize <= sizeof AircraftEntry::title, "a value always fits a text field");
-  const std::size_t length = std::strlen(value);
-  CopyBytes(field, value, length + 1);
-  return length;
+  const std::size_t n = length < kValueSize ? length : kValueSize - 1;  // a read never returns more
+  CopyBytes(field, value, n);
+  field[n] = '\0';
+  return n;
 }
 
 // The panel folders of one aircraft tested so far and whether each holds a
@@ -248,6 +251,10 @@ void CAircraftLibrary::ScanFolders(ScanState& scan, HANDLE search, WIN32_FIND_DA
   std::mutex lock;
   std::condition_variable changed;
   std::deque<StagedFolder> folders;  // grows at the end only: references stay valid
+  // The staged texts of published folders, emptied, for the next folders to
+  // reuse: staging a folder then rarely asks for memory, and a text made on
+  // one thread is not freed on the other.
+  std::vector<std::string> spare;
   std::size_t nextToRead = 0;
   bool listed = false;  // the enumeration is over
   bool quit = false;    // the helper is to end (stopped, table full, done)
@@ -260,6 +267,10 @@ void CAircraftLibrary::ScanFolders(ScanState& scan, HANDLE search, WIN32_FIND_DA
     if (quit || nextToRead == folders.size()) return nullptr;
     StagedFolder* folder = &folders[nextToRead++];
     folder->state = StagedFolder::kReading;
+    if (!spare.empty()) {
+      folder->packed.swap(spare.back());
+      spare.pop_back();
+    }
     return folder;
   };
   const auto read = [this](ScanState& state, StagedFolder& folder) {
@@ -273,8 +284,8 @@ void CAircraftLibrary::ScanFolders(ScanState& scan, HANDLE search, WIN32_FIND_DA
     try {
       state.staging.clear();
       ReadAircraftCfg(state, data);
-      // Kept at its size: the folders read ahead of the publishing hold only
-      // what they staged, and the thread's staging text is reused.
+      // The thread's staging text is reused for the next folder; the folder
+      // keeps a copy, in a spare text where there was one.
       if (!state.staging.empty()) folder.packed.assign(state.staging);
     } catch (const std::bad_alloc&) {
       folder.unstaged = true;  // read again straight into the table
@@ -373,7 +384,13 @@ void CAircraftLibrary::ScanFolders(ScanState& scan, HANDLE search, WIN32_FIND_DA
     } else {
       Publish(scan, due);
     }
+    due.packed.clear();
     held.lock();
+    try {
+      spare.push_back(std::move(due.packed));
+    } catch (const std::bad_alloc&) {
+      std::string().swap(due.packed);
+    }
     ++next;
   }
   quit = true;
@@ -411,7 +428,6 @@ void CAircraftLibrary::Publish(ScanState& scan, StagedFolder& folder) {
     ++scan.count;
     m_count.store(scan.count, std::memory_order_release);
   }
-  std::string().swap(folder.packed);
 }
 
 void CAircraftLibrary::ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& folder) {
@@ -445,17 +461,21 @@ void CAircraftLibrary::ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& 
     AircraftEntry& e = scan.staged == nullptr && scan.count < kMaxAircraft ? m_entries[scan.count] : scan.overflow;
     AppendDecimal(section + sizeof kSectionPrefix - 1, n);
 
-    GetPrivateProfileStringA(section, "title", kMissing, scan.titleValue, kValueSize, scan.cfgFilePath);
+    // A read returns the length of what it stored (a value holds no NUL):
+    // no field is measured again.
+    const DWORD titleRead =
+        GetPrivateProfileStringA(section, "title", kMissing, scan.titleValue, kValueSize, scan.cfgFilePath);
     if (IsMissing(scan.titleValue)) return;  // the run of sections ends at the first gap
 
-    GetPrivateProfileStringA(section, "panel", kMissing, scan.cfgValue, kValueSize, scan.cfgFilePath);
+    const DWORD panelRead =
+        GetPrivateProfileStringA(section, "panel", kMissing, scan.cfgValue, kValueSize, scan.cfgFilePath);
     std::size_t panelLength = 0;
     if (IsMissing(scan.cfgValue) || scan.cfgValue[0] == '\0') {
       e.panel[0] = '\0';
     } else {
       // A value that cannot be kept whole, or that points elsewhere, refuses the section.
       if (!IsSafePanelValue(scan.cfgValue)) continue;
-      panelLength = std::strlen(scan.cfgValue);
+      panelLength = panelRead < kValueSize ? panelRead : kValueSize - 1;
       if (panelLength >= sizeof e.panel) continue;
       std::memcpy(e.panel, scan.cfgValue, panelLength + 1);
     }
@@ -477,19 +497,20 @@ void CAircraftLibrary::ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& 
     }
     if (panelExists == 0) continue;
 
-    const std::size_t titleLength = CopyValue(e.title, scan.titleValue);
+    const std::size_t titleLength = CopyValue(e.title, scan.titleValue, titleRead);
 
-    GetPrivateProfileStringA(section, "ui_manufacturer", kMissing, scan.cfgValue, kValueSize, scan.cfgFilePath);
+    DWORD read =
+        GetPrivateProfileStringA(section, "ui_manufacturer", kMissing, scan.cfgValue, kValueSize, scan.cfgFilePath);
     if (IsMissing(scan.cfgValue)) continue;
-    const std::size_t manufacturerLength = CopyValue(e.manufacturer, scan.cfgValue);
+    const std::size_t manufacturerLength = CopyValue(e.manufacturer, scan.cfgValue, read);
 
-    GetPrivateProfileStringA(section, "ui_type", kMissing, scan.cfgValue, kValueSize, scan.cfgFilePath);
+    read = GetPrivateProfileStringA(section, "ui_type", kMissing, scan.cfgValue, kValueSize, scan.cfgFilePath);
     if (IsMissing(scan.cfgValue)) continue;
-    const std::size_t typeLength = CopyValue(e.type, scan.cfgValue);
+    const std::size_t typeLength = CopyValue(e.type, scan.cfgValue, read);
 
-    GetPrivateProfileStringA(section, "ui_variation", kMissing, scan.cfgValue, kValueSize, scan.cfgFilePath);
+    read = GetPrivateProfileStringA(section, "ui_variation", kMissing, scan.cfgValue, kValueSize, scan.cfgFilePath);
     if (IsMissing(scan.cfgValue)) continue;
-    const std::size_t variationLength = CopyValue(e.variation, scan.cfgValue);
+    const std::size_t variationLength = CopyValue(e.variation, scan.cfgValue, read);
 
     if (scan.staged != nullptr) {
       PackedFields fields;
