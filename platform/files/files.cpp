@@ -260,20 +260,31 @@ int _access(const char* path, int mode) {
     // with that errno.
     struct stat st;
     std::string resolved;  // set only when the path was found in another case
-    if (Sys().stat(path, &st) != 0) {
+    bool plain = false;    // a file or a folder
+    if (Sys().stat(path, &st) == 0) {
+      plain = S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
+    } else {
       if (!IsNoSuchFileError(errno)) return -1;
       int error = 0;
       bool found = false;
-      resolved = ResolveMissingPathCase(path, &found, &error);
+      SeenKind seen = SeenKind::kNotSeen;
+      resolved = ResolveMissingPathCase(path, &found, &error, false, &seen);
       if (!found || resolved == path) {
         errno = error != 0 ? error : ENOENT;
         return -1;
       }
-      if (Sys().stat(resolved.c_str(), &st) != 0) return -1;
+      // What the resolution saw of the entry itself (no link) answers;
+      // otherwise, the entry is looked at, a link followed.
+      if (seen != SeenKind::kNotSeen) {
+        plain = seen != SeenKind::kOther;
+      } else {
+        if (Sys().stat(resolved.c_str(), &st) != 0) return -1;
+        plain = S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
+      }
     }
     // Only files and folders exist for the Windows side: a FIFO, socket or
     // device is refused as an invalid name there.
-    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    if (!plain) {
       errno = EINVAL;
       return -1;
     }

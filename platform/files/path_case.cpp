@@ -32,10 +32,19 @@ void NoteError(int err, int* error) {
 }
 
 // Whether `path` exists; a check that failed for another reason than "no
-// such file" sets `*error` (when it is still 0).
-bool Exists(const std::string& path, int* error) {
+// such file" sets `*error` (when it is still 0). `seen`, when given, is set to
+// what the check saw of an existing entry.
+bool Exists(const std::string& path, int* error, SeenKind* seen = nullptr) {
   struct stat st;
-  if (Sys().lstat(path.c_str(), &st) == 0) return true;
+  if (Sys().lstat(path.c_str(), &st) == 0) {
+    if (seen != nullptr) {
+      *seen = S_ISREG(st.st_mode)   ? SeenKind::kFile
+              : S_ISDIR(st.st_mode) ? SeenKind::kFolder
+              : S_ISLNK(st.st_mode) ? SeenKind::kNotSeen
+                                    : SeenKind::kOther;
+    }
+    return true;
+  }
   NoteError(errno, error);
   return false;
 }
@@ -77,9 +86,11 @@ bool FindInNames(const char* names, std::size_t size, const std::string& name, s
 // the listing. The listing is read straight from the descriptor: the C
 // library's directory stream would ask for the folder's status first, which
 // this needs not. `openError` is 0 when the folder could be opened (or need
-// not be), else the errno of the failed open.
+// not be), else the errno of the failed open. `seen`, when given, is set to
+// what a status call saw of the entry found (kNotSeen when none was made).
 bool FindNoCase(const std::string& folder, const std::string& name, std::string* found, int* error, int* openError,
-                bool capitalisedTested = false) {
+                bool capitalisedTested = false, SeenKind* seen = nullptr) {
+  if (seen != nullptr) *seen = SeenKind::kNotSeen;
   *openError = 0;
   if (const std::string* kept = KeptFolderNames(folder)) {
     return FindInNames(kept->data(), kept->size(), name, found);
@@ -87,7 +98,7 @@ bool FindNoCase(const std::string& folder, const std::string& name, std::string*
   // A test of the capitalised name that could not be made leaves it open
   // whether that entry is there: reported, as a failed listing is.
   const std::string capitalised = capitalisedTested ? std::string() : CapitalisedLastName(name);
-  if (!capitalised.empty() && Exists(folder + capitalised, error)) {
+  if (!capitalised.empty() && Exists(folder + capitalised, error, seen)) {
     *found = capitalised;
     return true;
   }
@@ -149,10 +160,15 @@ std::string ResolvePathCase(const std::string& path, int* error) {
   return ResolveMissingPathCase(path, nullptr, error);
 }
 
-std::string ResolveMissingPathCase(const std::string& path, bool* found, int* error, bool capitalisedTested) {
+std::string ResolveMissingPathCase(const std::string& path, bool* found, int* error, bool capitalisedTested,
+                                   SeenKind* seen) {
   int ignored = 0;
   if (error == nullptr) error = &ignored;
   *error = 0;
+  // Set only where the entry returned is the one a status call just saw.
+  SeenKind unseen = SeenKind::kNotSeen;
+  if (seen == nullptr) seen = &unseen;
+  *seen = SeenKind::kNotSeen;
   if (found != nullptr) *found = false;
   if (path.empty()) return path;
 
@@ -191,7 +207,7 @@ std::string ResolveMissingPathCase(const std::string& path, bool* found, int* er
       const std::string folder = path.substr(0, ends[n - 2] + 1);
       std::string name;
       int openError = 0;
-      const bool match = FindNoCase(folder, last, &name, error, &openError, capitalisedTested);
+      const bool match = FindNoCase(folder, last, &name, error, &openError, capitalisedTested, seen);
       if (openError == 0) {
         if (found != nullptr) *found = match;
         return match ? folder + name : path;
@@ -209,7 +225,7 @@ std::string ResolveMissingPathCase(const std::string& path, bool* found, int* er
         const std::string capitalised = CapitalisedLastName(part);
         if (!capitalised.empty()) {
           std::string candidate = path.substr(0, start) + capitalised + path.substr(ends[n - 2]);
-          if (Exists(candidate, error)) {
+          if (Exists(candidate, error, seen)) {
             if (found != nullptr) *found = true;
             return candidate;
           }
@@ -221,7 +237,7 @@ std::string ResolveMissingPathCase(const std::string& path, bool* found, int* er
             const std::string capitalisedFolder = path.substr(0, start) + capitalised;
             if (Exists(capitalisedFolder, error)) {
               int folderError = 0;
-              const bool inFolder = FindNoCase(capitalisedFolder + '/', last, &name, error, &folderError);
+              const bool inFolder = FindNoCase(capitalisedFolder + '/', last, &name, error, &folderError, false, seen);
               if (folderError == 0) {
                 if (found != nullptr) *found = inFolder;
                 return capitalisedFolder + '/' + (inFolder ? name : last);

@@ -21,13 +21,20 @@
 // 0 otherwise.
 std::string ResolvePathCase(const std::string& path, int* error = nullptr);
 
+// What a resolution saw of the entry it found by a status call of its own,
+// one that does not follow a link: a file, a folder, or something else (a
+// FIFO, a device). kNotSeen when it found the entry in a listing, or the
+// entry is a symbolic link.
+enum class SeenKind { kNotSeen, kFile, kFolder, kOther };
+
 // The same for a `path` the caller has just found missing as spelled, which
 // spares testing it again; `capitalisedTested` tells that the caller found
 // CapitalisedLastName(path) missing too. `found`, when given, tells whether
 // the result names an existing entry (every component was found); `error`
-// as above.
+// as above. `seen`, when given, tells what the resolution saw of that entry,
+// which spares the caller a status call of its own.
 std::string ResolveMissingPathCase(const std::string& path, bool* found = nullptr, int* error = nullptr,
-                                   bool capitalisedTested = false);
+                                   bool capitalisedTested = false, SeenKind* seen = nullptr);
 
 // `path` with the first letter of its last component capitalised ("a/Panel"
 // for "a/panel"), or "" when that changes nothing or the file system ignores

@@ -18,6 +18,7 @@
 
 #include "platform/files/atomic_file.h"
 #include "platform/files/dos_attributes.h"
+#include "tests/support/sys_faults.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -285,14 +286,18 @@ TEST(Access, FollowsLinksAndKnowsOnlyFilesAndFolders) {
   ASSERT_EQ(::symlink("loop", (dir / "a/loop").c_str()), 0);
   ASSERT_EQ(::mkfifo((dir / "a/fifo").c_str(), 0644), 0);
   ASSERT_EQ(::symlink("/dev/null", (dir / "a/device").c_str()), 0);
+  // Found capitalised, by a look that does not follow a link.
+  ASSERT_EQ(::symlink("panel.cfg", (dir / "a/To-file2").c_str()), 0);
+  ASSERT_EQ(::symlink("nowhere.cfg", (dir / "a/Dangling2").c_str()), 0);
+  ASSERT_EQ(::mkfifo((dir / "a/Fifo2").c_str(), 0644), 0);
   struct Case {
     const char* path;
     int result;
     int error;
   } cases[] = {
-      {"a/to-file", 0, 0},        {"a/TO-FILE", 0, 0},        {"a/to-folder", 0, 0},
-      {"a/dangling", -1, ENOENT}, {"a/DANGLING", -1, ENOENT}, {"a/loop", -1, ELOOP},
-      {"a/fifo", -1, EINVAL},     {"a/device", -1, EINVAL},   {"a/Fifo", -1, EINVAL},
+      {"a/to-file", 0, 0},        {"a/TO-FILE", 0, 0},   {"a/to-folder", 0, 0},       {"a/dangling", -1, ENOENT},
+      {"a/DANGLING", -1, ENOENT}, {"a/loop", -1, ELOOP}, {"a/fifo", -1, EINVAL},      {"a/device", -1, EINVAL},
+      {"a/Fifo", -1, EINVAL},     {"a/to-file2", 0, 0},  {"a/dangling2", -1, ENOENT}, {"a/fifo2", -1, EINVAL},
   };
   for (const Case& c : cases) {
     errno = 0;
@@ -300,6 +305,31 @@ TEST(Access, FollowsLinksAndKnowsOnlyFilesAndFolders) {
     if (c.result != 0) {
       EXPECT_EQ(errno, c.error) << c.path;
     }
+  }
+}
+
+// A panel file found in another letter case by a status call of the
+// resolution itself is taken as that call saw it, not looked at again; one
+// found in a listing is looked at once.
+TEST(Access, AnEntryTheResolutionSawIsNotLookedAtAgain) {
+  TempDir dir;
+  dir.Write("p1/Panel/panel.cfg", "x");
+  dir.Write("p2/panel/Panel.cfg", "x");
+  dir.Write("p3/Panel/Panel.cfg", "x");
+  dir.Write("p4/panel/PANEL.CFG", "x");
+  struct Case {
+    const char* path;
+    int statusCalls;  // stat and lstat
+  } cases[] = {
+      {"p1/panel/panel.cfg", 3},  // as spelled; file capitalised in panel/; Panel/panel.cfg
+      {"p2/panel/panel.cfg", 2},  // as spelled; panel/Panel.cfg
+      {"p3/panel/panel.cfg", 5},  // ... Panel/panel.cfg missing; Panel/ there; Panel/Panel.cfg
+      {"p4/panel/panel.cfg", 3},  // as spelled; Panel.cfg missing; PANEL.CFG listed, then looked at
+  };
+  for (const Case& c : cases) {
+    SysFaults sys;
+    EXPECT_EQ(_access((dir / c.path).c_str(), 0), 0) << c.path;
+    EXPECT_EQ(sys.Count(SysCallKind::kStat) + sys.Count(SysCallKind::kLstat), c.statusCalls) << c.path;
   }
 }
 

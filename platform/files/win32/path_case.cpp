@@ -9,8 +9,9 @@ std::string ResolvePathCase(const std::string& path, int* error) {
   return path;
 }
 
-std::string ResolveMissingPathCase(const std::string& path, bool* found, int* error, bool) {
+std::string ResolveMissingPathCase(const std::string& path, bool* found, int* error, bool, SeenKind* seen) {
   if (error != nullptr) *error = 0;
+  if (seen != nullptr) *seen = SeenKind::kNotSeen;
   if (found != nullptr) *found = !path.empty() && ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
   return path;
 }
