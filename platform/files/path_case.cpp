@@ -79,11 +79,28 @@ bool FindInNames(const char* names, std::size_t size, const std::string& name, s
   return any;
 }
 
+// `name` in capitals ("PANEL.CFG" for "panel.cfg"), or "" when that changes
+// nothing or gives its capitalised spelling. Of the names that equal `name`
+// without regard to case, this one is the smallest in byte order: capitals
+// come before small letters.
+std::string CapitalsName(const std::string& name) {
+  std::string out = name;
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out == name || out == CapitalisedLastName(name) ? std::string() : out;
+}
+
 // Finds the entry of `folder` whose name equals `name` without regard to case
 // (see FindInNames); `name` itself is known to be missing as spelled. While
 // a memo is open, a folder listed whole is kept and answers from then on.
 // Otherwise the capitalised spelling is tested first, which usually spares
-// the listing. The listing is read straight from the descriptor: the C
+// the listing. In a folder below one the memo keeps (a panel folder of an
+// aircraft folder listed before), which is seldom looked into again, the
+// name in capitals is tested next, as older packages ship their files
+// ("PANEL/PANEL.CFG"): when it is there, the listing would find it too,
+// since it is the smallest, and the test costs less than the listing. The
+// listing is read straight from the descriptor: the C
 // library's directory stream would ask for the folder's status first, which
 // this needs not. `openError` is 0 when the folder could be opened (or need
 // not be), else the errno of the failed open. `seen`, when given, is set to
@@ -101,6 +118,13 @@ bool FindNoCase(const std::string& folder, const std::string& name, std::string*
   if (!capitalised.empty() && Exists(folder + capitalised, error, seen)) {
     *found = capitalised;
     return true;
+  }
+  if (KeptFolderPrefix(folder) != 0) {
+    const std::string capitals = CapitalsName(name);
+    if (!capitals.empty() && Exists(folder + capitals, error, seen)) {
+      *found = capitals;
+      return true;
+    }
   }
   const int fd = Sys().open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0) {

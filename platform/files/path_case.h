@@ -11,7 +11,8 @@
 // several entries match, the name capitalised (first letter only, as add-ons
 // ship "Aircraft.cfg" or "Panel") wins, else the byte-wise smallest name, so
 // the choice is stable; the capitalised name is tested before the folder is
-// listed.
+// listed, and so is the name in capitals (the smallest) in a folder below
+// one that a folder memo keeps (folder_memo.h).
 // From the first component that matches nothing on, the rest of the path is
 // kept as spelled, so a file about to be created keeps its own name inside the
 // folder that was found. Empty components ("a//b"), "." and ".." are kept.

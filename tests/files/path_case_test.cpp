@@ -179,6 +179,38 @@ TEST(FolderMemo, ASnapshotListsAnAircraftFolderOnce) {
   }
 }
 
+// An aircraft folder from an older package, every name in capitals: in a
+// snapshot, the aircraft folder is listed for its AIRCRAFT.CFG, and a panel
+// file in capitals in a panel folder is then found without listing that
+// folder. The answers are those of the resolution without the snapshot.
+TEST(FolderMemo, ASnapshotFindsAPanelFileInCapitalsWithoutAListing) {
+  TempDir dir;
+  dir.Write("B737/AIRCRAFT.CFG", "[fltsim.0]\ntitle=Boeing\n");
+  dir.Write("B737/PANEL/PANEL.CFG", "x");
+  dir.Write("B737/PANEL.IFR/PANEL.CFG", "smallest");
+  dir.Write("B737/PANEL.IFR/pANEL.cfg", "x");
+  dir.Write("B737/PANEL.VC/pANEL.cfg", "listed");
+  const std::string cfg = dir / "B737/aircraft.cfg";
+  const char* const panels[] = {"panel/panel.cfg", "panel.ifr/panel.cfg", "panel.vc/panel.cfg"};
+  std::string unscoped[3];
+  for (int i = 0; i < 3; ++i) unscoped[i] = ResolvePathCase(dir / "B737/" + panels[i]);
+  EXPECT_EQ(unscoped[0], dir / "B737/PANEL/PANEL.CFG");
+  EXPECT_EQ(unscoped[1], dir / "B737/PANEL.IFR/PANEL.CFG");
+  EXPECT_EQ(unscoped[2], dir / "B737/PANEL.VC/pANEL.cfg");
+
+  SysFaults sys;
+  ProfileSnapshotScope scope;
+  char title[32];
+  GetPrivateProfileStringA("fltsim.0", "title", "", title, sizeof title, cfg.c_str());
+  EXPECT_STREQ(title, "Boeing");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(_access((dir / "B737/" + panels[i]).c_str(), 0), 0) << panels[i];
+    EXPECT_EQ(ResolvePathCase(dir / "B737/" + panels[i]), unscoped[i]) << panels[i];
+  }
+  // Each listing is read to its end with one more getdents call.
+  EXPECT_EQ(sys.Count(SysCallKind::kGetdents) / 2, 2) << "B737, and PANEL.VC for its pANEL.cfg";
+}
+
 // A write resolves the letter case of its file from the folder as it is now:
 // a file another program made after a snapshot listed the folder is written
 // into, not doubled by a second file in another case.
