@@ -1,6 +1,7 @@
 #include "bench/scan/library_gen.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -375,6 +376,14 @@ bool WriteUniformAircraft(const fs::path& root, int i, const LibraryShape& shape
   return panelSuffix.empty() || WriteFile(folder / ("panel." + panelSuffix) / "panel.cfg", kPanelCfg, error);
 }
 
+// `name` in capitals when `capitals` is set.
+std::string Spelled(std::string name, bool capitals) {
+  if (capitals) {
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return name;
+}
+
 // One folder of the realistic library: most hold an aircraft, some only
 // textures of another aircraft, a few nothing at all.
 bool WriteRealisticFolder(const fs::path& root, int i, const LibraryShape& shape, Rng& rng, std::string* error) {
@@ -391,15 +400,18 @@ bool WriteRealisticFolder(const fs::path& root, int i, const LibraryShape& shape
   }
   std::vector<std::string> panelFolders;
   const std::string cfg = RealisticCfg(i, shape, rng, &panelFolders);
-  const char* cfgName = i % 4 == 0 ? "Aircraft.cfg" : (i % 7 == 0 ? "aircraft.CFG" : "aircraft.cfg");
+  const bool capitals = shape.capitals && i % 2 == 0;
+  const std::string cfgName =
+      Spelled(i % 4 == 0 ? "Aircraft.cfg" : (i % 7 == 0 ? "aircraft.CFG" : "aircraft.cfg"), capitals);
   for (const char* sub : {"model", "texture", "sound"}) {
-    if (!MakeFolder(folder / sub, error)) return false;
+    if (!MakeFolder(folder / Spelled(sub, capitals), error)) return false;
   }
   for (const std::string& p : panelFolders) {
     // Every 23rd aircraft has extra panel folders without a panel file.
-    const char* panelName =
-        i % 23 == 0 && p != panelFolders[0] ? "panel.bmp" : (i % 9 == 0 ? "Panel.cfg" : "panel.cfg");
-    if (!MakeFolder(folder / p, error) || !WriteFile(folder / p / panelName, kPanelCfg, error)) return false;
+    const std::string panelName =
+        Spelled(i % 23 == 0 && p != panelFolders[0] ? "panel.bmp" : (i % 9 == 0 ? "Panel.cfg" : "panel.cfg"), capitals);
+    const fs::path panelFolder = folder / Spelled(p, capitals);
+    if (!MakeFolder(panelFolder, error) || !WriteFile(panelFolder / panelName, kPanelCfg, error)) return false;
   }
   return WriteFile(folder / cfgName, cfg, error);
 }
@@ -410,7 +422,8 @@ bool EnsureLibrary(const std::string& simFolder, const LibraryShape& shape, std:
   const fs::path root = fs::path(simFolder) / "Aircraft";
   const fs::path marker = fs::path(simFolder) / "library-shape.txt";
   const std::string shapeText = std::to_string(shape.aircraft) + " aircraft, " + std::to_string(shape.variations) +
-                                " variations, " + (shape.realistic ? "realistic" : "uniform") + ", generator 3\n";
+                                " variations, " + (shape.realistic ? "realistic" : "uniform") +
+                                (shape.capitals ? ", capitals" : "") + ", generator 3\n";
   {
     std::ifstream in(marker, std::ios::binary);
     std::stringstream ss;

@@ -4,6 +4,9 @@
 // file, folder and section names, CRLF and LF line ends, quoted values,
 // several panel folders per aircraft, texture-only and empty folders.
 // Uniform: 10 to 20 KB files of about 17 sections, all laid out alike.
+// Realistic with capitals: the same, but every second aircraft names its
+// files and folders in capitals ("AIRCRAFT.CFG", "PANEL.VC/PANEL.CFG"), as
+// older packages ship them.
 #pragma once
 
 #include <string>
@@ -12,6 +15,7 @@ struct LibraryShape {
   int aircraft = 2000;
   int variations = 5;  // per aircraft; the realistic shape varies it by up to 3
   bool realistic = true;
+  bool capitals = false;  // realistic shape only
 };
 
 // Writes the library under `simFolder` ("<simFolder>/Aircraft/..."), or

@@ -9,11 +9,12 @@
 // well. The scan's entries are checked against a straightforward reference
 // scan before anything is timed.
 //
-//   scan_bench [--uniform] [--warm] [sim-folder] [runs]
+//   scan_bench [--uniform | --capitals] [--warm] [sim-folder] [runs]
 //
 // The synthetic library (realistic shape; --uniform: the older, uniform
-// shape) is generated into sim-folder (default: a fixed folder under the
-// temporary folder) unless it is already there.
+// shape; --capitals: the realistic shape with every second aircraft's names
+// in capitals) is generated into sim-folder (default: a fixed folder under
+// the temporary folder) unless it is already there.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -39,10 +40,16 @@ using Clock = std::chrono::steady_clock;
 
 double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-std::string DefaultFolder(bool realistic) {
+std::string DefaultFolder(const LibraryShape& shape) {
   const char* tmp = std::getenv("TMPDIR");
-  return std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-         (realistic ? "/gaugefit-scan-bench-realistic" : "/gaugefit-scan-bench-uniform");
+  return std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + (!shape.realistic ? "/gaugefit-scan-bench-uniform"
+                                                                       : shape.capitals
+                                                                           ? "/gaugefit-scan-bench-capitals"
+                                                                           : "/gaugefit-scan-bench-realistic");
+}
+
+const char* ShapeName(const LibraryShape& shape) {
+  return !shape.realistic ? "uniform" : shape.capitals ? "realistic, every second aircraft in capitals" : "realistic";
 }
 
 // The aircraft.cfg of every folder of the root under its name on disk,
@@ -170,6 +177,11 @@ double RunInNewProcess(const char* what, const std::string& sim) {
   return std::atof(text.c_str());
 }
 
+int Usage() {
+  std::fprintf(stderr, "usage: scan_bench [--uniform | --capitals] [--warm] [sim-folder] [runs>=1]\n");
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -182,18 +194,21 @@ int main(int argc, char** argv) {
   for (; arg < argc && argv[arg][0] == '-'; ++arg) {
     if (std::strcmp(argv[arg], "--uniform") == 0) {
       shape.realistic = false;
+    } else if (std::strcmp(argv[arg], "--capitals") == 0) {
+      shape.capitals = true;
     } else if (std::strcmp(argv[arg], "--warm") == 0) {
       cold = false;  // leave the page cache alone
     } else {
-      std::fprintf(stderr, "usage: scan_bench [--uniform] [--warm] [sim-folder] [runs>=1]\n");
-      return 2;
+      return Usage();
     }
   }
-  const std::string sim = arg < argc ? argv[arg++] : DefaultFolder(shape.realistic);
+  if (!shape.realistic && shape.capitals) {
+    return Usage();
+  }
+  const std::string sim = arg < argc ? argv[arg++] : DefaultFolder(shape);
   const int runs = arg < argc ? std::atoi(argv[arg++]) : 15;
   if (runs < 1) {
-    std::fprintf(stderr, "usage: scan_bench [--uniform] [--warm] [sim-folder] [runs>=1]\n");
-    return 2;
+    return Usage();
   }
   std::string error;
   const auto genStart = Clock::now();
@@ -201,7 +216,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "scan_bench: %s\n", error.c_str());
     return 1;
   }
-  std::printf("library: %s, %s shape (ready in %.0f ms)\n", sim.c_str(), shape.realistic ? "realistic" : "uniform",
+  std::printf("library: %s, %s shape (ready in %.0f ms)\n", sim.c_str(), ShapeName(shape),
               Millis(Clock::now() - genStart));
 
   const std::string root = sim + "/Aircraft";
