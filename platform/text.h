@@ -15,6 +15,7 @@
 #endif
 
 inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Equal without regard to ASCII letter case. Inline: profile and registry
 // look-ups compare names all the time, and most comparisons end at the length.

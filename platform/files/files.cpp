@@ -98,9 +98,7 @@ bool FillFindData(const std::string& folder, const char* name, WIN32_FIND_DATAA*
 // equal that way by their bytes.
 bool IsDotOrDotDot(const char* n) { return n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')); }
 
-unsigned char Capital(char c) {
-  return static_cast<unsigned char>((c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c);
-}
+unsigned char Capital(char c) { return static_cast<unsigned char>(AsciiUpper(c)); }
 
 bool NameBefore(const char* a, const char* b) {
   for (const char *x = a, *y = b;; ++x, ++y) {

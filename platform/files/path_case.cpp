@@ -85,9 +85,7 @@ bool FindInNames(const char* names, std::size_t size, const std::string& name, s
 // come before small letters.
 std::string CapitalsName(const std::string& name) {
   std::string out = name;
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : out) c = AsciiUpper(c);
   return out == name || out == CapitalisedLastName(name) ? std::string() : out;
 }
 
@@ -171,7 +169,7 @@ std::string CapitalisedLastName(const std::string& path) {
   const std::size_t start = path.rfind('/') + 1;  // 0 when there is no '/'
   if (start == path.size() || path[start] < 'a' || path[start] > 'z') return std::string();
   std::string out = path;
-  out[start] = static_cast<char>(out[start] - 'a' + 'A');
+  out[start] = AsciiUpper(out[start]);
   return out;
 }
 
