@@ -90,12 +90,17 @@ bool IsSafePanelValue(const char* value) {
   return std::strcmp(value, ".") != 0 && std::strcmp(value, "..") != 0;
 }
 
-// Copies a value read by GetPrivateProfileStringA, `length` bytes (what the
-// read returned) and its terminator, into a text field; returns the length.
-std::size_t CopyValue(char* field, const char* value, DWORD length) {
+// The length of a value from what its GetPrivateProfileStringA call
+// returned: a read never returns more than its buffer holds, and a return
+// past that is not believed.
+std::size_t ValueLength(DWORD read) { return read < kValueSize ? read : kValueSize - 1; }
+
+// Copies a value read by GetPrivateProfileStringA (`read`: what the read
+// returned) and a terminator into a text field; returns the value's length.
+std::size_t CopyValue(char* field, const char* value, DWORD read) {
   // Every value is shorter than kValueSize, and the text fields hold 255.
   static_assert(kValueSize <= sizeof AircraftEntry::title, "a value always fits a text field");
-  const std::size_t n = length < kValueSize ? length : kValueSize - 1;  // a read never returns more
+  const std::size_t n = ValueLength(read);
   CopyBytes(field, value, n);
   field[n] = '\0';
   return n;
@@ -475,7 +480,7 @@ void CAircraftLibrary::ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& 
     } else {
       // A value that cannot be kept whole, or that points elsewhere, refuses the section.
       if (!IsSafePanelValue(scan.cfgValue)) continue;
-      panelLength = panelRead < kValueSize ? panelRead : kValueSize - 1;
+      panelLength = ValueLength(panelRead);
       if (panelLength >= sizeof e.panel) continue;
       std::memcpy(e.panel, scan.cfgValue, panelLength + 1);
     }
