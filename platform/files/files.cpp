@@ -17,6 +17,7 @@
 #include "platform/files/atomic_file.h"
 #include "platform/files/dos_attributes.h"
 #include "platform/files/folder_memo.h"
+#include "platform/files/folder_memo_linux.h"
 #include "platform/files/path_case.h"
 #include "platform/files/sys_calls.h"
 #include "platform/text.h"
@@ -123,9 +124,17 @@ void SetSortKey(FindHandle::Entry* entry, const char* name) {
 }
 
 // Reads every name of `h->dir` that matches `wildcard` and puts them in the
-// listing order.
-void ReadListing(FindHandle* h, const std::string& wildcard) {
-  while (const dirent* e = ::readdir(h->dir)) {
+// listing order. False when a read of the folder failed: the names are then
+// those read before it.
+bool ReadListing(FindHandle* h, const std::string& wildcard) {
+  bool whole = true;
+  for (;;) {
+    errno = 0;
+    const dirent* e = ::readdir(h->dir);
+    if (e == nullptr) {
+      whole = errno == 0;
+      break;
+    }
     if (!WildcardMatch(wildcard.c_str(), e->d_name)) continue;
     const EntryType type = e->d_type == DT_LNK       ? EntryType::kLink
                            : e->d_type == DT_UNKNOWN ? EntryType::kUnknown
@@ -148,6 +157,7 @@ void ReadListing(FindHandle* h, const std::string& wildcard) {
     if (a.key[1] != b.key[1]) return a.key[1] < b.key[1];
     return NameBefore(names + a.name, names + b.name);
   });
+  return whole;
 }
 
 // Advances `h` to its next matching entry; false when the folder is done.
@@ -161,6 +171,7 @@ bool NextMatch(FindHandle* h, WIN32_FIND_DATAA* data) {
 }
 
 void CloseHandle(FindHandle* h) {
+  WithdrawSearchListing(h);
   if (h->dir != nullptr) ::closedir(h->dir);
   delete h;
 }
@@ -192,6 +203,7 @@ HANDLE FindFirst(const char* pattern, WIN32_FIND_DATAA* data) {
 
   if (last == "*.*") last = "*";  // the Windows side's spelling of "every name"
   if (!folder.empty()) folder = ResolvePathCase(folder);
+  const std::uint64_t writesBefore = WritesSoFar();
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return INVALID_HANDLE_VALUE;
   auto* h = new (std::nothrow) FindHandle{};
@@ -200,13 +212,17 @@ HANDLE FindFirst(const char* pattern, WIN32_FIND_DATAA* data) {
     return INVALID_HANDLE_VALUE;
   }
   h->dir = dir;
+  bool whole = false;
   try {
     h->folder = folder;
-    ReadListing(h, last);
+    whole = ReadListing(h, last);
   } catch (...) {
     CloseHandle(h);
     throw;
   }
+  // A listing of every name may answer the letter-case look-ups in this
+  // folder while the search is open (a scan reads the folder "." through it).
+  if (whole && last == "*") ShareSearchListing(h, h->folder, &h->names, writesBefore);
   if (!NextMatch(h, data)) {
     CloseHandle(h);
     return INVALID_HANDLE_VALUE;

@@ -91,7 +91,8 @@ std::string CapitalsName(const std::string& name) {
 
 // Finds the entry of `folder` whose name equals `name` without regard to case
 // (see FindInNames); `name` itself is known to be missing as spelled. While
-// a memo is open, a folder listed whole is kept and answers from then on.
+// a memo is open, a folder listed whole is kept and answers from then on, and
+// so does the listing of an open search of the folder (KeepSearchListing).
 // Otherwise the capitalised spelling is tested first, which usually spares
 // the listing. In a folder below one the memo keeps (a panel folder of an
 // aircraft folder listed before), which is seldom looked into again, the
@@ -107,9 +108,9 @@ bool FindNoCase(const std::string& folder, const std::string& name, std::string*
                 bool capitalisedTested = false, SeenKind* seen = nullptr) {
   if (seen != nullptr) *seen = SeenKind::kNotSeen;
   *openError = 0;
-  if (const std::string* kept = KeptFolderNames(folder)) {
-    return FindInNames(kept->data(), kept->size(), name, found);
-  }
+  const std::string* kept = KeptFolderNames(folder);
+  if (kept == nullptr) kept = KeepSearchListing(folder);
+  if (kept != nullptr) return FindInNames(kept->data(), kept->size(), name, found);
   // A test of the capitalised name that could not be made leaves it open
   // whether that entry is there: reported, as a failed listing is.
   const std::string capitalised = capitalisedTested ? std::string() : CapitalisedLastName(name);

@@ -301,3 +301,58 @@ TEST(FolderMemo, AWriteInTheScopeIsSeenByLaterLookUps) {
   ASSERT_TRUE(WritePrivateProfileStringA("a", "b", "c", (dir / "B737/Notes.cfg").c_str()));
   EXPECT_EQ(_access((dir / "B737/notes.cfg").c_str(), 0), 0);
 }
+
+// A scan reads the folder "." of the root it enumerates: the look-up of its
+// aircraft.cfg in another letter case answers from the listing the open search
+// took, without listing the root again, and finds what a listing finds. Once
+// the search is closed, the folder is listed again.
+TEST(FolderMemo, AnOpenSearchOfTheFolderAnswersWithoutAListing) {
+  for (const bool searchOpen : {true, false}) {
+    SCOPED_TRACE(searchOpen ? "search open" : "no search");
+    // A folder of its own each time: a spelling resolved once is remembered.
+    TempDir dir;
+    dir.Write("Aircraft/AIRCRAFT.CFG", "[fltsim.0]\ntitle=Root\n");
+    dir.Write("Aircraft/B737/aircraft.cfg", "[fltsim.0]\ntitle=Boeing\n");
+    const std::string cfg = dir / "Aircraft/./aircraft.cfg";
+    WIN32_FIND_DATAA data;
+    HANDLE search = INVALID_HANDLE_VALUE;
+    if (searchOpen) {
+      search = FindFirstFileA((dir / "Aircraft/*").c_str(), &data);
+      ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    }
+    SysFaults sys;
+    {
+      ProfileSnapshotScope scope;
+      char title[32];
+      GetPrivateProfileStringA("fltsim.0", "title", "", title, sizeof title, cfg.c_str());
+      EXPECT_STREQ(title, "Root");
+    }
+    EXPECT_EQ(sys.Count(SysCallKind::kGetdents) > 0, !searchOpen);
+    if (searchOpen) FindClose(search);
+  }
+}
+
+// After a write or copy through this layer, in a memo or before it, the
+// look-ups see the folder as it is now, not as an open search listed it.
+TEST(FolderMemo, AnOpenSearchDoesNotHideWhatWasWrittenSince) {
+  TempDir dir;
+  dir.Write("Aircraft/B737/aircraft.cfg", "[fltsim.0]\ntitle=Boeing\n");
+  dir.Write("Aircraft/Source.cfg", "[a]\nb=copied\n");
+  WIN32_FIND_DATAA data;
+  HANDLE search = FindFirstFileA((dir / "Aircraft/*").c_str(), &data);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(WritePrivateProfileStringA("a", "b", "before", (dir / "Aircraft/EARLY.CFG").c_str()));
+  {
+    ProfileSnapshotScope scope;
+    char value[32];
+    GetPrivateProfileStringA("a", "b", "", value, sizeof value, (dir / "Aircraft/./early.cfg").c_str());
+    EXPECT_STREQ(value, "before");
+    ASSERT_TRUE(WritePrivateProfileStringA("a", "b", "written", (dir / "Aircraft/./NOTES.CFG").c_str()));
+    GetPrivateProfileStringA("a", "b", "", value, sizeof value, (dir / "Aircraft/./notes.cfg").c_str());
+    EXPECT_STREQ(value, "written");
+    ASSERT_TRUE(CopyFileA((dir / "Aircraft/Source.cfg").c_str(), (dir / "Aircraft/COPY.CFG").c_str(), TRUE));
+    GetPrivateProfileStringA("a", "b", "", value, sizeof value, (dir / "Aircraft/./copy.cfg").c_str());
+    EXPECT_STREQ(value, "copied");
+  }
+  FindClose(search);
+}
