@@ -317,13 +317,18 @@ FileResult WriteFileAtomically(const std::string& path, std::string_view data, A
   // A write adds a name to its folder (and a temporary one for a moment):
   // letter-case look-ups made after it must list the folder afresh.
   ForgetFolderListings();
+  FileResult result;
   try {
-    return WriteNow(path, data, how);
+    result = WriteNow(path, data, how);
   } catch (const std::bad_alloc&) {
-    return Fail(ENOMEM);
+    result = Fail(ENOMEM);
   } catch (const std::length_error&) {
-    return Fail(ENOMEM);
+    result = Fail(ENOMEM);
   }
+  // And again once the names are in place: a listing taken meanwhile, here or
+  // on another thread, may lack them.
+  ForgetFolderListings();
+  return result;
 }
 
 FileResult ReplaceFileAtomically(const std::string& path, std::string_view data) {

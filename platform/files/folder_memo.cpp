@@ -122,7 +122,8 @@ std::uint64_t WritesSoFar() { return g_writes.load(std::memory_order_acquire); }
 
 void ShareSearchListing(const void* search, const std::string& folder, const std::string* names,
                         std::uint64_t writesBefore) {
-  if (folder.empty() || folder.back() != '/') return;
+  // A relative folder could name another one once the working folder changes.
+  if (folder.empty() || folder.front() != '/' || folder.back() != '/') return;
   try {
     SearchListing listing{search, folder, names, writesBefore};
     const std::lock_guard<std::mutex> held(SearchListingsLock());

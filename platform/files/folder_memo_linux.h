@@ -14,8 +14,8 @@ void KeepFolderNames(const std::string& folder, std::string names);
 // (its '/' included), or 0.
 std::size_t KeptFolderPrefix(const std::string& path);
 
-// The listing of a whole folder that an open wildcard search (FindFirstFileA)
-// took when it began: `names` (each terminated) stays unchanged until the
+// The listing of a whole folder, given by its full path, that an open
+// wildcard search (FindFirstFileA) took when it began: `names` (each terminated) stays unchanged until the
 // search withdraws it as it closes. While it is shared, a memo that needs a
 // listing of that folder takes a copy instead of listing the folder again:
 // the memo then sees the folder as the search does, as it was a moment
