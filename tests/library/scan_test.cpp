@@ -363,6 +363,18 @@ TEST_F(ScanTest, DotAndDotDotAreCandidates) {
   EXPECT_EQ(titles, (std::vector<std::string>{"above root", "in root"}));
 }
 
+TEST_F(ScanTest, AnAircraftCfgInTheRootIsFoundInAnyLetterCase) {
+  // The root's "." is looked into while the scan's own listing of the root is
+  // open; a file there in capitals, and its panel folder, are found all the same.
+  Aircraft("A", Section(0, "in folder"));
+  dir.Write("Sim/Aircraft/PANEL/PANEL.CFG", "x");
+  dir.Write("Sim/Aircraft/AIRCRAFT.CFG", Section(0, "in root"));
+  lib.Scan(sim.c_str());
+  std::vector<std::string> titles = Titles(lib);
+  std::sort(titles.begin(), titles.end());
+  EXPECT_EQ(titles, (std::vector<std::string>{"in folder", "in root"}));
+}
+
 TEST_F(ScanTest, RootsPerVersionAndTrailingSeparator) {
   Aircraft("A", Section(0, "fs9"));
   dir.Write("Sim/SimObjects/Airplanes/B/panel/panel.cfg", "x");
