@@ -11,10 +11,12 @@
 //
 // For each: "scan alone" is Scan on a fresh thread, as the dialog runs it;
 // "lists filled" is from the StartScan call until the scan thread has filled
-// all three lists; the two alternate run by run (9 runs unless given). The
+// all three lists (its last step, selecting the first variation); the two
+// alternate run by run (9 runs unless given). The
 // stall is the longest gap between two ticks of a 1 ms timer on the dialog's
 // thread while the scan runs, less the 1 ms period.
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -136,11 +138,22 @@ double TimeDialogScan(BenchDialog& dlg, const char* sim, double* worstStall, dou
   double longestGap = 0;
   Clock::time_point start;
   double filled = 0;
+  // The fill's last step selects the first variation, on the dialog's thread:
+  // that moment is when the lists are filled. (The timer below sees the scan
+  // thread end only up to a tick and a thread wake-up later.)
+  double variationSelected = -1;
+  auto* variations = qobject_cast<QComboBox*>(dlg.m_variation.GetSafeHwnd());
+  if (variations != nullptr) {
+    QObject::connect(variations, &QComboBox::currentIndexChanged, &loop, [&](int index) {
+      if (index >= 0) variationSelected = Millis(Clock::now() - start);
+    });
+  }
   QObject::connect(&tick, &QTimer::timeout, [&] {
     longestGap = std::max(longestGap, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
     sinceTick.start();
     if (!dlg.ScanRunning()) {
-      filled = Millis(Clock::now() - start);
+      // Without a variation to select (an empty list), the thread's end counts.
+      filled = variationSelected >= 0 ? variationSelected : Millis(Clock::now() - start);
       loop.quit();
     }
   });
