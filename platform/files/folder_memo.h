@@ -8,8 +8,8 @@
 // and answer from them instead of listing a folder again; a name missing from
 // a kept listing is missing without a further check. Memos nest. The names
 // are dropped when the outermost memo ends, and whenever this thread starts
-// a write or a copy through this layer: a write looks at its folder as it is
-// now, and the look-ups after it see what it changed.
+// or ends a write or a copy through this layer: a write looks at its folder
+// as it is now, and the look-ups after it see what it changed.
 void BeginFolderListingMemo();
 void EndFolderListingMemo();
 void ForgetFolderListings();

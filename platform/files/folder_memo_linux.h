@@ -15,13 +15,13 @@ void KeepFolderNames(const std::string& folder, std::string names);
 std::size_t KeptFolderPrefix(const std::string& path);
 
 // The listing of a whole folder, given by its full path, that an open
-// wildcard search (FindFirstFileA) took when it began: `names` (each terminated) stays unchanged until the
-// search withdraws it as it closes. While it is shared, a memo that needs a
-// listing of that folder takes a copy instead of listing the folder again:
-// the memo then sees the folder as the search does, as it was a moment
-// before. Only until the next write or copy through this layer, on any
-// thread: the listing may miss what that made. `writesBefore` is
-// WritesSoFar() from before the search read its folder.
+// wildcard search (FindFirstFileA) took when it began: `names` (each
+// terminated) stays unchanged until the search withdraws it as it closes.
+// While it is shared, a memo that needs a listing of that folder takes a copy
+// instead of listing the folder again: the memo then sees the folder as the
+// search does, as it was a moment before. Only until the next write or copy
+// through this layer, on any thread: the listing may miss what that made.
+// `writesBefore` is WritesSoFar() from before the search read its folder.
 std::uint64_t WritesSoFar();
 void ShareSearchListing(const void* search, const std::string& folder, const std::string* names,
                         std::uint64_t writesBefore);
