@@ -94,7 +94,7 @@ inline __attribute__((always_inline)) void AddSection(ProfileText* doc, std::siz
                                                       bool insertAfterLineEnd) {
   const std::size_t room = doc->text.size() - namePos;
   doc->sections.push_back(ProfileSection{namePos, nameLen, FoldedWord(doc->text.data() + namePos, nameLen, room),
-                                         bodyPos, bodyEnd, false, 0, 0, insertPos, insertAfterLineEnd, 0});
+                                         bodyPos, bodyEnd, false, 0, 0, bodyPos, insertPos, insertAfterLineEnd, 0});
 }
 
 std::uint32_t Unit(const std::string& bytes, std::size_t at, bool bigEndian) {
@@ -459,14 +459,40 @@ ProfileSection* FindProfileSection(ProfileText& doc, std::string_view name) {
   return found;
 }
 
-void IndexProfileKeys(ProfileText& doc, ProfileSection& section) {
-  if (section.keysIndexed) return;
+namespace {
+
+// Sections of up to this many keys are searched line by line: cheaper than
+// hashing their keys (a [fltsim.N] section has 10 to 30, and the scan reads
+// five of them), and a look-up's cost is bounded anyway.
+constexpr std::size_t kKeysSearchedInLine = 64;
+
+std::string_view KeyName(const ProfileText& doc, const ProfileKey& k) {
+  return std::string_view(doc.text.data() + k.keyPos, k.keyLen);
+}
+
+// Indexes the key lines of `section` from where its indexing stopped: to the
+// end of the section, or, when `stopAt` is given, only until a key of that
+// name is indexed, which is returned (else null). A section is indexed in
+// part only while its keys are the last ones in doc.keys and no more than
+// kKeysSearchedInLine: a section whose indexing cannot go on in place is
+// indexed again from its start, to its end. So a look-up never indexes more
+// lines than it passes, and doc.keys holds each key line at most twice.
+const ProfileKey* IndexKeyLines(ProfileText& doc, ProfileSection& section, const std::string_view* stopAt) {
+  if (section.keysIndexed) return nullptr;
+  if (section.firstKey + section.keyCount != doc.keys.size()) {
+    // Not begun, or keys of another section were indexed since: this one's
+    // keys go after them, from its first line, and a section that had been
+    // indexed in part is indexed to its end this time.
+    if (section.indexedTo != section.bodyPos) stopAt = nullptr;
+    section.firstKey = doc.keys.size();
+    section.keyCount = 0;
+    section.indexedTo = section.bodyPos;
+  }
   const char* p = doc.text.data();
   const std::size_t n = section.bodyEnd;
-  section.firstKey = doc.keys.size();
-  section.keyCount = 0;
   const std::size_t size = doc.text.size();
-  for (std::size_t pos = section.bodyPos;;) {  // `pos`: where the line starts
+  for (std::size_t pos = section.indexedTo;;) {  // `pos`: where the line starts
+    const ProfileKey* added = nullptr;
     // The line ends at `e` (a CR or LF, or the section's end). `eq` is its
     // first '='; `keyNul` its first NUL before that, `valueNul` after it.
     std::size_t e = FindFirstOf<'\n', '\r', '\0'>(p, pos, n, size);
@@ -514,6 +540,7 @@ void IndexProfileKeys(ProfileText& doc, ProfileSection& section) {
         section.insertPos = next;
         section.insertAfterLineEnd = e < size;
       }
+      added = &k;
     } else {
       // A line without '=' (a banner, a stray word, an unclosed "[name") is
       // a name without a value, unless it is blank: a read that finds it
@@ -529,24 +556,33 @@ void IndexProfileKeys(ProfileText& doc, ProfileSection& section) {
         k.valuePos = t;
         k.valueLen = kProfileNoValue;
         ++section.keyCount;
+        added = &k;
       }
     }
-    if (e >= n) break;
+    const bool last = e >= n;
+    // Past kKeysSearchedInLine keys the section is indexed whole (and then
+    // hashed): keys indexed in part are searched one by one.
+    if (section.keyCount > kKeysSearchedInLine) stopAt = nullptr;
+    if (added != nullptr && stopAt != nullptr) {
+      ++ProfileLookupStepCounter();
+      if (ProfileNamesEqual(KeyName(doc, *added), *stopAt)) {
+        section.indexedTo = next;
+        section.keysIndexed = last;
+        return added;
+      }
+    }
+    if (last) break;
     pos = next;
   }
   section.keysIndexed = true;
+  return nullptr;
 }
+
+}  // namespace
+
+void IndexProfileKeys(ProfileText& doc, ProfileSection& section) { IndexKeyLines(doc, section, nullptr); }
 
 namespace {
-
-// Sections of up to this many keys are searched line by line: cheaper than
-// hashing their keys (a [fltsim.N] section has 10 to 30, and the scan reads
-// five of them), and a look-up's cost is bounded anyway.
-constexpr std::size_t kKeysSearchedInLine = 64;
-
-std::string_view KeyName(const ProfileText& doc, const ProfileKey& k) {
-  return std::string_view(doc.text.data() + k.keyPos, k.keyLen);
-}
 
 // Builds the key hash index of an indexed section. Of keys with the same name
 // only the first is entered: a read finds the first one.
@@ -574,20 +610,35 @@ void HashSectionKeys(ProfileText& doc, ProfileSection& section) {
   section.keyTable = doc.keyTables.size();
 }
 
+// The first of the keys indexed so far named `name`, or null; `steps` counts
+// the keys compared.
+const ProfileKey* SearchIndexedKeys(const ProfileText& doc, const ProfileSection& section, std::string_view name,
+                                    std::size_t& steps) {
+  for (std::size_t i = section.firstKey; i < section.firstKey + section.keyCount; ++i) {
+    ++steps;
+    if (ProfileNamesEqual(KeyName(doc, doc.keys[i]), name)) return &doc.keys[i];
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 const ProfileKey* FindProfileKey(ProfileText& doc, ProfileSection& section, std::string_view name) {
-  IndexProfileKeys(doc, section);
   std::size_t steps = 0;
+  if (!section.keysIndexed) {
+    // A section indexed in part holds a few dozen keys at most. When none
+    // of them has the name, the lines after them are indexed up to the
+    // first that has it; a section indexed to its end is searched below.
+    const ProfileKey* found = SearchIndexedKeys(doc, section, name, steps);
+    ProfileLookupStepCounter() += steps;
+    if (found != nullptr) return found;
+    found = IndexKeyLines(doc, section, &name);
+    if (found != nullptr) return found;
+    steps = 0;
+  }
   const ProfileKey* found = nullptr;
   if (section.keyCount <= kKeysSearchedInLine) {
-    for (std::size_t i = section.firstKey; i < section.firstKey + section.keyCount; ++i) {
-      ++steps;
-      if (ProfileNamesEqual(KeyName(doc, doc.keys[i]), name)) {
-        found = &doc.keys[i];
-        break;
-      }
-    }
+    found = SearchIndexedKeys(doc, section, name, steps);
   } else {
     if (section.keyTable == 0) HashSectionKeys(doc, section);
     const std::vector<std::uint32_t>& table = doc.keyTables[section.keyTable - 1];

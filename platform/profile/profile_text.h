@@ -1,9 +1,9 @@
 // The parsed form of one profile file: its text and offsets into it. A parse
 // is one pass that finds the section headers (a search for '[' that skips
-// most bytes); the key lines of a section are indexed, also in one pass, the
-// first time a lookup needs them. A scan reads a few sections of files with
-// dozens, so most key lines are never looked at. No allocation per line;
-// lookups compare names in place.
+// most bytes); the key lines of a section are indexed as look-ups pass them,
+// up to the key asked for. A scan reads the first keys of a few sections of
+// files with dozens, so most key lines are never looked at. No allocation per
+// line; lookups compare names in place.
 #pragma once
 
 #include <atomic>
@@ -49,10 +49,13 @@ struct ProfileSection {
   std::uint64_t nameWord;
   std::size_t bodyPos;  // first byte after the header line
   std::size_t bodyEnd;  // first byte of the next header line, or the end
-  // Set once the key lines are indexed: keys[firstKey, firstKey + keyCount).
+  // Set once every key line is indexed. The lines indexed so far (all, or
+  // those a look-up passed) are keys[firstKey, firstKey + keyCount), and
+  // indexing goes on at the line that starts at indexedTo.
   bool keysIndexed;
   std::size_t firstKey;
   std::size_t keyCount;
+  std::size_t indexedTo;
   // Where a new key line goes, known once the keys are indexed: just after
   // the section's last key line (or its header when it has no key line), and
   // whether that point follows a line end.
@@ -129,10 +132,11 @@ inline bool ProfileNamesEqual(std::string_view a, std::string_view b) { return E
 // The first section named `name` (already trimmed), or null; found through
 // the hash index.
 ProfileSection* FindProfileSection(ProfileText& doc, std::string_view name);
-// Indexes the key lines of `section` if that has not been done yet.
+// Indexes every key line of `section` not indexed yet.
 void IndexProfileKeys(ProfileText& doc, ProfileSection& section);
-// The first key named `name` (already trimmed) in `section`, or null. The
-// pointer is valid until the keys of another section are indexed.
+// The first key named `name` (already trimmed) in `section`, or null. Key
+// lines are indexed only as far as the look-up needs to pass. The pointer is
+// valid until more key lines are indexed.
 const ProfileKey* FindProfileKey(ProfileText& doc, ProfileSection& section, std::string_view name);
 // A key's value as a read returns it: one pair of matching quotes removed;
 // empty for a name without a value.

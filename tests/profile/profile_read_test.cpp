@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -349,6 +350,50 @@ TEST(ProfileRead, EverySectionOfAFileWithTenThousandIsFound) {
   EXPECT_EQ(Read(path, "fltsim.5", "title"), "t5");
   EXPECT_EQ(Read(path, "fltsim.5", "extra"), kMissing);
   EXPECT_EQ(Read(path, "", "k"), "before any header");
+}
+
+// Key lines are indexed only as far as a look-up has to pass, and a section
+// indexed in part goes on from there or starts again. Reads from one cached
+// file in any order must answer as each read alone does.
+TEST(ProfileRead, ReadsFromOneFileInAnyOrderAnswerAlike) {
+  std::string text =
+      "[A]\r\ntitle=a title\r\n;panel=note\r\npanel\r\npanel=hidden\r\n"
+      "ui_type=first\r\nUI_TYPE=second\r\n\r\n[B]\n";
+  for (int n = 0; n < 70; ++n) text += "k" + std::to_string(n) + "=v" + std::to_string(n) + "\n";
+  text += "k5=repeat\n[a]\ntitle=second A\nextra=x\n[C]\nlast=end";
+  TempDir dir;
+  const std::string path = dir.Write("order.cfg", text);
+  struct Query {
+    const char* section;
+    const char* key;
+    std::string expected;
+  };
+  const std::vector<Query> queries = {
+      {"A", "title", "a title"}, {"A", "ui_type", "first"}, {"A", "panel", kMissing},  {"A", ";panel", "note"},
+      {"A", "extra", kMissing},  {"B", "k0", "v0"},         {"B", "k5", "v5"},         {"B", "k63", "v63"},
+      {"B", "k64", "v64"},       {"B", "k69", "v69"},       {"B", "k70", kMissing},    {"C", "last", "end"},
+      {"C", "none", kMissing},   {"a", "TITLE", "a title"}, {"A", "UI_Type", "first"},
+  };
+  const auto readAll = [&](const std::vector<std::size_t>& order) {
+    std::vector<std::string> wrong;
+    // A thread of its own starts with no file cached.
+    std::thread([&] {
+      for (std::size_t i : order) {
+        const Query& q = queries[i];
+        if (Read(path, q.section, q.key) != q.expected) wrong.push_back(std::string(q.section) + "/" + q.key);
+      }
+    }).join();
+    return wrong;
+  };
+  std::vector<std::size_t> forward;
+  for (std::size_t i = 0; i < queries.size(); ++i) forward.push_back(i);
+  const std::vector<std::size_t> backward(forward.rbegin(), forward.rend());
+  // Back and forth between the sections, so that each goes on after another was indexed.
+  const std::vector<std::size_t> alternating = {0, 5, 1, 6, 11, 2, 8, 3, 7, 9, 4, 10, 12, 13, 14};
+  for (const auto& order : {forward, backward, alternating}) EXPECT_EQ(readAll(order), std::vector<std::string>{});
+  for (std::size_t i = 0; i < queries.size(); ++i) {
+    EXPECT_EQ(readAll({i}), std::vector<std::string>{}) << queries[i].section << "/" << queries[i].key;
+  }
 }
 
 TEST(ProfileRead, EveryKeyOfASectionWithTwentyThousandIsFoundInFewSteps) {

@@ -238,6 +238,29 @@ TEST(ProfileWrite, ChangesOnlyWhatItMust) {
   }
 }
 
+// Reads before a write may have indexed a section's key lines only in part:
+// a new key still goes after the section's last key line.
+TEST(ProfileWrite, NewKeyGoesAfterTheLastKeyWhateverWasReadBefore) {
+  const std::string before = "[A]\nk1=1\nk2=2\n;k9=note\n\n[B]\nx=1\n";
+  const std::string after = "[A]\nk1=1\nk2=2\nnew=v\n;k9=note\n\n[B]\nx=1\n";
+  const std::vector<std::vector<Entry>> readsFirst = {
+      {},
+      {{"A", "k1", "1"}},
+      {{"A", "k1", "1"}, {"B", "x", "1"}},
+      {{"A", "k1", "1"}, {"B", "x", "1"}, {"A", "k2", "2"}},
+  };
+  for (const std::vector<Entry>& reads : readsFirst) {
+    SCOPED_TRACE(reads.size());
+    TempDir dir;
+    const std::string path = dir.Write("case.cfg", before);
+    std::thread([&] {
+      for (const Entry& e : reads) EXPECT_EQ(ReadBack(path, e), e.value);
+      EXPECT_EQ(WritePrivateProfileStringA("A", "new", "v", path.c_str()), TRUE);
+    }).join();
+    EXPECT_EQ(ReadFileOrFail(path), after);
+  }
+}
+
 FileStamp StampOf(const std::string& path) {
   FileStatus status;
   EXPECT_EQ(StatFile(path.c_str(), &status), 0);
