@@ -266,14 +266,19 @@ void FltsimSection(Lines& c, int index, int v, const std::string& maker, const s
   c.Add("");
 }
 
-std::string RealisticCfg(int index, const LibraryShape& shape, Rng& rng, std::vector<std::string>* panelFolders) {
+// `traffic`: an AI traffic model's file, 20 to 60 sections of liveries, each
+// naming no panel, and no panel folder.
+std::string RealisticCfg(int index, const LibraryShape& shape, bool traffic, Rng& rng,
+                         std::vector<std::string>* panelFolders) {
   const std::string maker = kMakers[static_cast<size_t>(index) % (sizeof kMakers / sizeof kMakers[0])];
   const std::string model = "M" + std::to_string(100 + index % 700);
   Lines c{std::string(), index % 3 == 0 ? "\n" : "\r\n"};
-  const int variations = rng.Range(std::max(1, shape.variations - 3), shape.variations + 3);
-  const int sections = rng.Range(30, 40);
-  const int lines = rng.Range(400, 500);
-  const std::size_t bytes = static_cast<std::size_t>(rng.Range(20 * 1024, 30 * 1024));
+  const int variations =
+      traffic ? rng.Range(20, 60) : rng.Range(std::max(1, shape.variations - 3), shape.variations + 3);
+  const int sections = traffic ? variations + rng.Range(15, 25) : rng.Range(30, 40);
+  const int lines = traffic ? variations * 21 + rng.Range(150, 250) : rng.Range(400, 500);
+  const std::size_t bytes =
+      static_cast<std::size_t>(rng.Range(20 * 1024, 30 * 1024) + (traffic ? variations * 900 : 0));
 
   // Panel folders: always "panel"; some aircraft also "panel.vc", "panel.IFR"
   // or "panel.2D". A few sections name one that is not there.
@@ -282,10 +287,11 @@ std::string RealisticCfg(int index, const LibraryShape& shape, Rng& rng, std::ve
     if ((index + p) % 3 == 0)
       panelFolders->push_back(std::string(index % 4 == 0 ? "Panel." : "panel.") + kPanelValues[p]);
   }
+  if (traffic) panelFolders->clear();
   std::string fltsim;
   Lines f{std::string(), c.end};
   for (int v = 0; v < variations; ++v) {
-    std::string panel = kPanelValues[rng.Range(0, 5)];
+    std::string panel = traffic ? std::string() : kPanelValues[rng.Range(0, 5)];
     // Every 13th aircraft keeps a panel value whose folder is not there in
     // every other section.
     if (!panel.empty() && (index % 13 != 0 || v % 2 == 1)) {
@@ -399,7 +405,8 @@ bool WriteRealisticFolder(const fs::path& root, int i, const LibraryShape& shape
     return MakeFolder(folder / "texture.Red", error) && WriteFile(folder / "texture.Red" / "fuselage.bmp", "BM", error);
   }
   std::vector<std::string> panelFolders;
-  const std::string cfg = RealisticCfg(i, shape, rng, &panelFolders);
+  const bool traffic = shape.traffic && i % 3 == 2;
+  const std::string cfg = RealisticCfg(i, shape, traffic, rng, &panelFolders);
   const bool capitals = shape.capitals && i % 2 == 0;
   const std::string cfgName =
       Spelled(i % 4 == 0 ? "Aircraft.cfg" : (i % 7 == 0 ? "aircraft.CFG" : "aircraft.cfg"), capitals);
@@ -423,7 +430,8 @@ bool EnsureLibrary(const std::string& simFolder, const LibraryShape& shape, std:
   const fs::path marker = fs::path(simFolder) / "library-shape.txt";
   const std::string shapeText = std::to_string(shape.aircraft) + " aircraft, " + std::to_string(shape.variations) +
                                 " variations, " + (shape.realistic ? "realistic" : "uniform") +
-                                (shape.capitals ? ", capitals" : "") + ", generator 3\n";
+                                (shape.capitals ? ", capitals" : "") + (shape.traffic ? ", traffic" : "") +
+                                ", generator 3\n";
   {
     std::ifstream in(marker, std::ios::binary);
     std::stringstream ss;

@@ -7,6 +7,8 @@
 // Realistic with capitals: the same, but every second aircraft names its
 // files and folders in capitals ("AIRCRAFT.CFG", "PANEL.VC/PANEL.CFG"), as
 // older packages ship them.
+// Realistic with traffic: the same, but every third folder an AI traffic
+// model: many [fltsim.N] sections, each "panel=", and no panel folder.
 #pragma once
 
 #include <string>
@@ -16,6 +18,9 @@ struct LibraryShape {
   int variations = 5;  // per aircraft; the realistic shape varies it by up to 3
   bool realistic = true;
   bool capitals = false;  // realistic shape only
+  // Realistic shape only: every third folder holds an AI traffic model, with
+  // 20 to 60 liveries and no panel folder, as traffic packages install them.
+  bool traffic = false;
 };
 
 // Writes the library under `simFolder` ("<simFolder>/Aircraft/..."), or

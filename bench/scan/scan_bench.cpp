@@ -9,11 +9,12 @@
 // well. The scan's entries are checked against a straightforward reference
 // scan before anything is timed.
 //
-//   scan_bench [--uniform | --capitals] [--warm] [sim-folder] [runs]
+//   scan_bench [--uniform | --capitals | --traffic] [--warm] [sim-folder] [runs]
 //
 // The synthetic library (realistic shape; --uniform: the older, uniform
 // shape; --capitals: the realistic shape with every second aircraft's names
-// in capitals) is generated into sim-folder (default: a fixed folder under
+// in capitals; --traffic: the realistic shape with every third folder an AI
+// traffic model of many liveries and no panel) is generated into sim-folder (default: a fixed folder under
 // the temporary folder) unless it is already there.
 #include <dirent.h>
 #include <fcntl.h>
@@ -40,16 +41,20 @@ using Clock = std::chrono::steady_clock;
 
 double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+const char* ShapeTag(const LibraryShape& shape) {
+  return !shape.realistic ? "uniform" : shape.capitals ? "capitals" : shape.traffic ? "traffic" : "realistic";
+}
+
 std::string DefaultFolder(const LibraryShape& shape) {
   const char* tmp = std::getenv("TMPDIR");
-  return std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + (!shape.realistic ? "/gaugefit-scan-bench-uniform"
-                                                                       : shape.capitals
-                                                                           ? "/gaugefit-scan-bench-capitals"
-                                                                           : "/gaugefit-scan-bench-realistic");
+  return std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/gaugefit-scan-bench-" + ShapeTag(shape);
 }
 
 const char* ShapeName(const LibraryShape& shape) {
-  return !shape.realistic ? "uniform" : shape.capitals ? "realistic, every second aircraft in capitals" : "realistic";
+  return !shape.realistic ? "uniform"
+         : shape.capitals ? "realistic, every second aircraft in capitals"
+         : shape.traffic  ? "realistic, every third folder an AI traffic model without a panel"
+                          : "realistic";
 }
 
 // The aircraft.cfg of every folder of the root under its name on disk,
@@ -178,7 +183,7 @@ double RunInNewProcess(const char* what, const std::string& sim) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: scan_bench [--uniform | --capitals] [--warm] [sim-folder] [runs>=1]\n");
+  std::fprintf(stderr, "usage: scan_bench [--uniform | --capitals | --traffic] [--warm] [sim-folder] [runs>=1]\n");
   return 2;
 }
 
@@ -196,13 +201,15 @@ int main(int argc, char** argv) {
       shape.realistic = false;
     } else if (std::strcmp(argv[arg], "--capitals") == 0) {
       shape.capitals = true;
+    } else if (std::strcmp(argv[arg], "--traffic") == 0) {
+      shape.traffic = true;
     } else if (std::strcmp(argv[arg], "--warm") == 0) {
       cold = false;  // leave the page cache alone
     } else {
       return Usage();
     }
   }
-  if (!shape.realistic && shape.capitals) {
+  if ((!shape.realistic && (shape.capitals || shape.traffic)) || (shape.capitals && shape.traffic)) {
     return Usage();
   }
   const std::string sim = arg < argc ? argv[arg++] : DefaultFolder(shape);
