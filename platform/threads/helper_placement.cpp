@@ -5,6 +5,13 @@
 
 #include <cstddef>
 
+bool HelperPlacement::AnotherProcessor() {
+  // A new thread gets the processors of the thread that starts it.
+  cpu_set_t allowed;
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return true;
+  return CPU_COUNT(&allowed) > 1;
+}
+
 void HelperPlacement::MoveOff(std::thread& helper) {
   // A system of more processors than cpu_set_t holds fails the query, and
   // the helper is left where the system puts it.

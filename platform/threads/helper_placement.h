@@ -17,6 +17,11 @@ class HelperPlacement {
   HelperPlacement(const HelperPlacement&) = delete;
   HelperPlacement& operator=(const HelperPlacement&) = delete;
 
+  // Whether a thread started now could run at the same time as this one:
+  // false when the system would give it only the one processor this thread
+  // may use, where the two could only take turns. True when that cannot be
+  // told.
+  static bool AnotherProcessor();
   // Keeps `helper`, just started, off the processor this thread runs on, when
   // this thread may run on another one. It is a hint: where the system
   // refuses it, or there is no other processor, nothing changes.

@@ -100,6 +100,7 @@ TEST(HelperPlacement, AHelperStartsOffTheCallersProcessorAndIsReleasedToAll) {
   const Processors all = CallerProcessors();
   ASSERT_NE(all, 0u);
   if (Count(all) < 2) GTEST_SKIP() << "one processor: nothing to move off";
+  EXPECT_TRUE(HelperPlacement::AnotherProcessor());
   // The caller may move between processors at any time: the check holds for
   // a call made where the caller was before and after it.
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -122,6 +123,7 @@ TEST(HelperPlacement, NothingChangesWhenTheCallerHasOneProcessor) {
   ASSERT_NE(all, 0u);
   const int here = CallerProcessor();
   ASSERT_TRUE(PinCaller(here));
+  EXPECT_FALSE(HelperPlacement::AnotherProcessor());
   {
     Waiter helper;  // started with the caller's one processor
     HelperPlacement placement;
@@ -132,6 +134,7 @@ TEST(HelperPlacement, NothingChangesWhenTheCallerHasOneProcessor) {
   }
   UnpinCaller(all);
   EXPECT_EQ(CallerProcessors(), all);
+  EXPECT_EQ(HelperPlacement::AnotherProcessor(), Count(all) > 1);
 }
 
 }  // namespace

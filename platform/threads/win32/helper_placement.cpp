@@ -15,6 +15,12 @@ DWORD_PTR ProcessProcessors() {
 
 }  // namespace
 
+bool HelperPlacement::AnotherProcessor() {
+  // A new thread gets the process's processors.
+  const DWORD_PTR allowed = ProcessProcessors();
+  return allowed == 0 || (allowed & (allowed - 1)) != 0;
+}
+
 void HelperPlacement::MoveOff(std::thread& helper) {
   const DWORD_PTR allowed = ProcessProcessors();
   const DWORD here = GetCurrentProcessorNumber();
