@@ -313,6 +313,21 @@ void CAircraftLibrary::ScanFolders(ScanState& scan, HANDLE search, WIN32_FIND_DA
     return data.dwFileAttributes == FILE_ATTRIBUTE_DIRECTORY ||
            data.dwFileAttributes == (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_COMPRESSED);
   };
+  // Reads the folders from `entry` to the end of the enumeration on this
+  // thread, straight into the table.
+  const auto readRestIntoTable = [&] {
+    do {
+      if (stopped()) break;
+      if (isCandidate(entry)) readIntoTable(entry);
+    } while (!scan.full && FindNextFileA(search, &entry));
+  };
+
+  // On one processor a helper could only take turns with this thread, and
+  // staging its folders would be work for nothing.
+  if (!HelperPlacement::AnotherProcessor()) {
+    readRestIntoTable();
+    return;
+  }
 
   std::thread helper;
   HelperPlacement placement;
@@ -403,11 +418,7 @@ void CAircraftLibrary::ScanFolders(ScanState& scan, HANDLE search, WIN32_FIND_DA
   held.unlock();
   if (helper.joinable()) helper.join();
 
-  if (!listFull) return;
-  do {
-    if (stopped()) break;
-    if (isCandidate(entry)) readIntoTable(entry);
-  } while (!scan.full && FindNextFileA(search, &entry));
+  if (listFull) readRestIntoTable();
 }
 
 // Copies the staged entries of `folder` into the table after the published
