@@ -248,6 +248,8 @@ void CAircraftLibrary::Scan(const char* simFolder, const std::atomic<bool>* stop
 // folder in the order of the enumeration, so the table and the count grow
 // exactly as a scan on one thread would make them. The enumeration itself
 // runs first on this thread, while the helper starts on the folders found.
+// Where this thread may use one processor only, it reads every folder
+// itself, in the enumeration's order, straight into the table.
 void CAircraftLibrary::ScanFolders(ScanState& scan, HANDLE search, WIN32_FIND_DATAA& entry) {
   // Every path the scan reads lies under its root: each thread walks them
   // from the root, opened once, instead of from the start of the path.
