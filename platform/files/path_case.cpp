@@ -315,12 +315,14 @@ std::string ResolveMissingPathCase(const std::string& path, bool* found, int* er
     // The first component after the kept ones is known to be missing as
     // spelled, and so are the paths tested above.
     const bool missing = i == kept || candidate == path || candidate == knownMissing;
-    if (matching && !part.empty() && part != "." && part != ".." && (missing || !Exists(candidate, error))) {
+    // A status call that finds the last name tells what the entry is.
+    SeenKind* seenHere = i + 1 == n ? seen : nullptr;
+    if (matching && !part.empty() && part != "." && part != ".." && (missing || !Exists(candidate, error, seenHere))) {
       std::string name;
       int openError = 0;
       const bool capitalisedTestedHere =
           capitalisedFolderTested && i + 2 == n && folder.compare(0, std::string::npos, path, 0, ends[n - 3] + 1) == 0;
-      if (FindNoCase(folder, part, &name, error, &openError, capitalisedTestedHere)) {
+      if (FindNoCase(folder, part, &name, error, &openError, capitalisedTestedHere, seenHere)) {
         candidate = resolved + name;
       } else {
         matching = false;

@@ -18,6 +18,7 @@
 
 #include "platform/files/atomic_file.h"
 #include "platform/files/dos_attributes.h"
+#include "platform/files/folder_memo.h"
 #include "tests/support/sys_faults.h"
 #include "tests/support/temp_dir.h"
 
@@ -331,6 +332,21 @@ TEST(Access, AnEntryTheResolutionSawIsNotLookedAtAgain) {
     EXPECT_EQ(_access((dir / c.path).c_str(), 0), 0) << c.path;
     EXPECT_EQ(sys.Count(SysCallKind::kStat) + sys.Count(SysCallKind::kLstat), c.statusCalls) << c.path;
   }
+
+  // Older packages in capitals, read as a scan reads them: the listing of
+  // the aircraft folder made for its aircraft.cfg answers for the panel
+  // folder, and the panel file is found in capitals by a status call.
+  dir.Write("p5/AIRCRAFT.CFG", "x");
+  dir.Write("p5/PANEL/PANEL.CFG", "x");
+  BeginFolderListingMemo();
+  EXPECT_EQ(_access((dir / "p5/aircraft.cfg").c_str(), 0), 0);
+  {
+    SysFaults sys;
+    EXPECT_EQ(_access((dir / "p5/panel/panel.cfg").c_str(), 0), 0);
+    // As spelled; PANEL/panel.cfg; PANEL/Panel.cfg; PANEL/PANEL.CFG.
+    EXPECT_EQ(sys.Count(SysCallKind::kStat) + sys.Count(SysCallKind::kLstat), 4);
+  }
+  EndFolderListingMemo();
 }
 
 class CopyFile : public ::testing::Test {
