@@ -7,7 +7,8 @@
 // thread's memory too. Where the page cache can be dropped (as root,
 // /proc/sys/vm/drop_caches), one cold scan is timed against a cold floor as
 // well. The scan's entries are checked against a straightforward reference
-// scan before anything is timed.
+// scan before anything is timed. Beside them, the least work any exact scan
+// does on one thread (least_work.h) is timed too.
 //
 //   scan_bench [--uniform | --capitals | --traffic] [--warm] [sim-folder] [runs]
 //
@@ -31,6 +32,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/scan/least_work.h"
 #include "bench/scan/library_gen.h"
 #include "bench/scan/reference_scan.h"
 #include "library/aircraft_library.h"
@@ -243,7 +245,8 @@ int main(int argc, char** argv) {
   std::printf("aircraft folders with an aircraft.cfg: %zu, bytes: %zu\n", cfgNames.size(), bytes);
   std::printf("entries: %d%s, identical to the reference scan\n", lib.GetCount(), lib.IsFull() ? " (table full)" : "");
 
-  std::vector<double> floor, first, repeated;
+  const LeastWorkPlan leastWorkPlan = PlanLeastWork(sim);
+  std::vector<double> floor, first, repeated, leastWork;
   for (int r = 0; r < runs; ++r) {
     auto t0 = Clock::now();
     const std::size_t n = ReadEveryCfg(root, cfgNames);
@@ -252,6 +255,9 @@ int main(int argc, char** argv) {
     t0 = Clock::now();
     lib.Scan(sim.c_str());
     repeated.push_back(Millis(Clock::now() - t0));
+    t0 = Clock::now();
+    DoLeastWork(leastWorkPlan);
+    leastWork.push_back(Millis(Clock::now() - t0));
     if (n != bytes) std::fprintf(stderr, "warning: the library changed during the run\n");
   }
   const double f = Median(floor);
@@ -262,6 +268,10 @@ int main(int argc, char** argv) {
               *std::min_element(first.begin(), first.end()), Median(first) / f);
   std::printf("  repeated scan:                   %7.2f ms (best %.2f)  ratio %.2f\n", Median(repeated),
               *std::min_element(repeated.begin(), repeated.end()), Median(repeated) / f);
+  std::printf("  least work of an exact scan:     %7.2f ms (best %.2f)  ratio %.2f\n", Median(leastWork),
+              *std::min_element(leastWork.begin(), leastWork.end()), Median(leastWork) / f);
+  std::printf("    (the floor, plus every root entry's attribute word and a test of each panel folder the\n"
+              "    sections name, on one thread with every name known and nothing parsed)\n");
 
   std::vector<double> freshFloor, freshFirst;
   for (int r = 0; r < runs; ++r) {
