@@ -487,20 +487,23 @@ void CAircraftLibrary::ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& 
 
     const DWORD panelRead =
         GetPrivateProfileStringA(section, "panel", kMissing, scan.cfgValue, kValueSize, scan.cfgFilePath);
+    // The panel value is kept here until the section is accepted: the
+    // record's own field is written with the others, only for an entry.
+    char panel[sizeof e.panel];
     std::size_t panelLength = 0;
     if (IsMissing(scan.cfgValue) || scan.cfgValue[0] == '\0') {
-      e.panel[0] = '\0';
+      panel[0] = '\0';
     } else {
       // A value that cannot be kept whole, or that points elsewhere, refuses the section.
       if (!IsSafePanelValue(scan.cfgValue)) continue;
       panelLength = ValueLength(panelRead);
-      if (panelLength >= sizeof e.panel) continue;
-      std::memcpy(e.panel, scan.cfgValue, panelLength + 1);
+      if (panelLength >= sizeof panel) continue;
+      std::memcpy(panel, scan.cfgValue, panelLength + 1);
     }
 
     // "panel", or "panel.<value>": at most 6 + 49 characters.
     char panelFolder[100];
-    if (!PanelFolderName(e.panel, panelFolder, sizeof panelFolder)) continue;
+    if (!PanelFolderName(panel, panelFolder, sizeof panelFolder)) continue;
     const std::size_t panelFolderLength = std::strlen(panelFolder);
     int panelExists = panelTests.Find(panelFolder);
     if (panelExists < 0) {
@@ -537,7 +540,7 @@ void CAircraftLibrary::ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& 
       fields.Add(e.type, typeLength);
       fields.Add(e.variation, variationLength);
       fields.Add(scan.cfgFilePath, folderLength);  // the folder is the start of the aircraft.cfg path
-      fields.Add(e.panel, panelLength);
+      fields.Add(panel, panelLength);
       fields.AppendTo(scan.staging);
       ++scan.staged->entries;
       continue;
@@ -550,6 +553,7 @@ void CAircraftLibrary::ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& 
     }
     std::memcpy(e.folder, scan.cfgFilePath, folderLength);
     e.folder[folderLength] = '\0';
+    std::memcpy(e.panel, panel, panelLength + 1);
     // Release: a reader that sees the new count sees every field above.
     ++scan.count;
     m_count.store(scan.count, std::memory_order_release);
