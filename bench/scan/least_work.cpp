@@ -86,8 +86,9 @@ std::size_t DoLeastWork(const LeastWorkPlan& plan) {
     path.assign(plan.root).append("/").append(e->d_name);
     DWORD attributes = 0;
     EntryAttributes(path, e->d_name, &attributes, rootFd,
-                    e->d_type == DT_LNK ? EntryType::kLink : e->d_type == DT_UNKNOWN ? EntryType::kUnknown
-                                                                                     : EntryType::kNotLink);
+                    e->d_type == DT_LNK       ? EntryType::kLink
+                    : e->d_type == DT_UNKNOWN ? EntryType::kUnknown
+                                              : EntryType::kNotLink);
   }
   static char buffer[64 * 1024];
   std::size_t total = 0;
