@@ -54,6 +54,13 @@ std::vector<std::string> Titles(const CAircraftLibrary& lib) {
   return out;
 }
 
+// The titles in byte order, for tests where the listing order is not the point.
+std::vector<std::string> SortedTitles(const CAircraftLibrary& lib) {
+  std::vector<std::string> titles = Titles(lib);
+  std::sort(titles.begin(), titles.end());
+  return titles;
+}
+
 // A complete [fltsim.N] section without a panel key.
 std::string Section(int n, const std::string& title) { return FltsimSection(n, {title, "Maker", "Model", title, ""}); }
 
@@ -256,9 +263,7 @@ TEST_F(ScanTest, FoldersWithoutAReadableAircraftCfgAddNothing) {
   dir.Write("Sim/Aircraft/EmptyCfg/aircraft.cfg", "");
   Aircraft("Z-last", Section(0, "last"));
   lib.Scan(sim.c_str());
-  std::vector<std::string> titles = Titles(lib);
-  std::sort(titles.begin(), titles.end());
-  EXPECT_EQ(titles, (std::vector<std::string>{"first", "last"}));
+  EXPECT_EQ(SortedTitles(lib), (std::vector<std::string>{"first", "last"}));
 }
 
 #ifndef _WIN32
@@ -299,9 +304,7 @@ TEST_F(ScanTest, StoredAttributesSkipOnlyHiddenAndSystemFolders) {
     }
   }
   lib.Scan(sim.c_str());
-  std::vector<std::string> titles = Titles(lib);
-  std::sort(titles.begin(), titles.end());
-  EXPECT_EQ(titles, (std::vector<std::string>{"archive", "compressed", "notindexed", "readonly"}));
+  EXPECT_EQ(SortedTitles(lib), (std::vector<std::string>{"archive", "compressed", "notindexed", "readonly"}));
 }
 
 #else
@@ -337,10 +340,8 @@ TEST_F(ScanTest, OnlyPlainFoldersAreRead) {
   }
   ASSERT_EQ(expected.front(), "plain");
   lib.Scan(sim.c_str());
-  std::vector<std::string> titles = Titles(lib);
-  std::sort(titles.begin(), titles.end());
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(titles, expected);
+  EXPECT_EQ(SortedTitles(lib), expected);
   for (const Case& c : cases) {
     ::SetFileAttributesA((root + "\\" + c.name).c_str(), FILE_ATTRIBUTE_NORMAL);
   }
@@ -358,9 +359,7 @@ TEST_F(ScanTest, DotAndDotDotAreCandidates) {
   dir.Write("Sim/panel/panel.cfg", "x");
   dir.Write("Sim/aircraft.cfg", Section(0, "above root"));
   lib.Scan(sim.c_str());
-  std::vector<std::string> titles = Titles(lib);
-  std::sort(titles.begin(), titles.end());
-  EXPECT_EQ(titles, (std::vector<std::string>{"above root", "in root"}));
+  EXPECT_EQ(SortedTitles(lib), (std::vector<std::string>{"above root", "in root"}));
 }
 
 TEST_F(ScanTest, AnAircraftCfgInTheRootIsFoundInAnyLetterCase) {
@@ -370,9 +369,7 @@ TEST_F(ScanTest, AnAircraftCfgInTheRootIsFoundInAnyLetterCase) {
   dir.Write("Sim/Aircraft/PANEL/PANEL.CFG", "x");
   dir.Write("Sim/Aircraft/AIRCRAFT.CFG", Section(0, "in root"));
   lib.Scan(sim.c_str());
-  std::vector<std::string> titles = Titles(lib);
-  std::sort(titles.begin(), titles.end());
-  EXPECT_EQ(titles, (std::vector<std::string>{"in folder", "in root"}));
+  EXPECT_EQ(SortedTitles(lib), (std::vector<std::string>{"in folder", "in root"}));
 }
 
 TEST_F(ScanTest, RootsPerVersionAndTrailingSeparator) {
