@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -81,6 +82,42 @@ bool BuildAircraftRoot(SimVersion version, const char* simFolder, char* out, std
       return false;
   }
 }
+
+// "<root>/<name>/aircraft.cfg" into `out` (of `size` bytes), with this
+// system's separator in place of '/'; `*folderLength` is the length of
+// "<root>/<name>". False when it does not fit.
+bool BuildCfgPath(const char* root, std::size_t rootLength, const char* name, char* out, std::size_t size,
+                  std::size_t* folderLength) {
+  TextBuilder cfgPath{out, size};
+  if (!cfgPath.Add(root, rootLength) || !cfgPath.Add(PATH_SEP) || !cfgPath.Add(name)) return false;
+  *folderLength = cfgPath.length;
+  return cfgPath.Add(PATH_SEP "aircraft.cfg");
+}
+
+// The aircraft.cfg files of up to a batch of aircraft folders, read ahead
+// together (see ProfileReadAheadScope) while the object lives. A path that
+// does not fit is left out: its folder's own read refuses it as before.
+class CfgFilesReadAhead {
+ public:
+  CfgFilesReadAhead(const char* root, std::size_t rootLength, const char* const* names, std::size_t count) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count && kept < kBatch; ++i) {
+      std::size_t folderLength = 0;
+      if (BuildCfgPath(root, rootLength, names[i], m_paths[kept], sizeof m_paths[kept], &folderLength)) {
+        m_pointers[kept] = m_paths[kept];
+        ++kept;
+      }
+    }
+    m_scope.emplace(m_pointers, kept);
+  }
+
+  static constexpr std::size_t kBatch = kProfileReadAheadFiles;
+
+ private:
+  char m_paths[kBatch][MAX_PATH];
+  const char* m_pointers[kBatch];
+  std::optional<ProfileReadAheadScope> m_scope;
+};
 
 // A panel value names a folder "panel.<value>" next to aircraft.cfg. A value
 // with a path separator, or "." or "..", could lead the panel file (and the
@@ -267,18 +304,23 @@ void CAircraftLibrary::ScanFolders(ScanState& scan, HANDLE search, WIN32_FIND_DA
   bool quit = false;    // the helper is to end (stopped, table full, done)
 
   const auto stopped = [stop] { return stop != nullptr && stop->load(std::memory_order_acquire); };
-  // Takes the next folder to read under the lock, or null when none is left
-  // (or when `wait` is false and none is there yet).
-  const auto take = [&](std::unique_lock<std::mutex>& held, bool wait) -> StagedFolder* {
+  // Takes the next folders to read under the lock, a batch of them at most,
+  // and returns how many: none when none is left (or when `wait` is false
+  // and none is there yet).
+  using Batch = StagedFolder * [CfgFilesReadAhead::kBatch];
+  const auto take = [&](std::unique_lock<std::mutex>& held, bool wait, Batch& batch) -> std::size_t {
     if (wait) changed.wait(held, [&] { return quit || nextToRead < folders.size() || listed; });
-    if (quit || nextToRead == folders.size()) return nullptr;
-    StagedFolder* folder = &folders[nextToRead++];
-    folder->state = StagedFolder::kReading;
-    if (!spare.empty()) {
-      folder->packed.swap(spare.back());
-      spare.pop_back();
+    std::size_t count = 0;
+    while (!quit && nextToRead < folders.size() && count < CfgFilesReadAhead::kBatch) {
+      StagedFolder* folder = &folders[nextToRead++];
+      folder->state = StagedFolder::kReading;
+      if (!spare.empty()) {
+        folder->packed.swap(spare.back());
+        spare.pop_back();
+      }
+      batch[count++] = folder;
     }
-    return folder;
+    return count;
   };
   const auto read = [this](ScanState& state, StagedFolder& folder) {
     state.staged = &folder;
@@ -316,12 +358,39 @@ void CAircraftLibrary::ScanFolders(ScanState& scan, HANDLE search, WIN32_FIND_DA
            data.dwFileAttributes == (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_COMPRESSED);
   };
   // Reads the folders from `entry` to the end of the enumeration on this
-  // thread, straight into the table.
+  // thread, straight into the table, a batch of them read ahead at a time.
   const auto readRestIntoTable = [&] {
-    do {
-      if (stopped()) break;
-      if (isCandidate(entry)) readIntoTable(entry);
-    } while (!scan.full && FindNextFileA(search, &entry));
+    WIN32_FIND_DATAA batch[CfgFilesReadAhead::kBatch];
+    const char* names[CfgFilesReadAhead::kBatch];
+    bool more = true;
+    while (more && !scan.full && !stopped()) {
+      std::size_t count = 0;
+      while (more && count < CfgFilesReadAhead::kBatch) {
+        if (isCandidate(entry)) {
+          std::memcpy(batch[count].cFileName, entry.cFileName, sizeof entry.cFileName);
+          names[count] = batch[count].cFileName;
+          ++count;
+        }
+        more = FindNextFileA(search, &entry) != FALSE;
+      }
+      const CfgFilesReadAhead ahead(scan.cfgRootPath, scan.rootLength, names, count);
+      for (std::size_t i = 0; i < count && !scan.full && !stopped(); ++i) readIntoTable(batch[i]);
+    }
+  };
+  // Reads a batch of staged folders on this thread, their aircraft.cfg files
+  // read ahead together, and marks each one read as soon as it is.
+  const auto readBatch = [&](ScanState& state, std::unique_lock<std::mutex>& held, Batch& batch, std::size_t count) {
+    const char* names[CfgFilesReadAhead::kBatch];
+    for (std::size_t i = 0; i < count; ++i) names[i] = batch[i]->name;
+    held.unlock();
+    const CfgFilesReadAhead ahead(state.cfgRootPath, state.rootLength, names, count);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!stopped()) read(state, *batch[i]);
+      held.lock();
+      batch[i]->state = StagedFolder::kRead;
+      changed.notify_all();
+      if (i + 1 < count) held.unlock();
+    }
   };
 
   // On one processor a helper could only take turns with this thread, and
@@ -341,13 +410,8 @@ void CAircraftLibrary::ScanFolders(ScanState& scan, HANDLE search, WIN32_FIND_DA
     helper = std::thread([&, state = std::move(helperState)] {
       const FolderWalkScope helperWalk(state->cfgRootPath);
       std::unique_lock<std::mutex> held(lock);
-      while (StagedFolder* folder = take(held, true)) {
-        held.unlock();
-        if (!stopped()) read(*state, *folder);
-        held.lock();
-        folder->state = StagedFolder::kRead;
-        changed.notify_all();
-      }
+      Batch batch;
+      while (const std::size_t count = take(held, true, batch)) readBatch(*state, held, batch, count);
     });
     // The helper should start on the folders at once, beside this thread.
     placement.MoveOff(helper);
@@ -388,11 +452,9 @@ void CAircraftLibrary::ScanFolders(ScanState& scan, HANDLE search, WIN32_FIND_DA
   for (std::size_t next = 0; next < folders.size() && !scan.full && !stopped();) {
     StagedFolder& due = folders[next];
     if (due.state != StagedFolder::kRead) {
-      if (StagedFolder* folder = take(held, false)) {
-        held.unlock();
-        read(scan, *folder);
-        held.lock();
-        folder->state = StagedFolder::kRead;
+      Batch batch;
+      if (const std::size_t count = take(held, false, batch)) {
+        readBatch(scan, held, batch, count);
       } else {
         changed.wait(held, [&] { return due.state == StagedFolder::kRead; });
       }
@@ -456,11 +518,11 @@ void CAircraftLibrary::ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& 
   // "<root>/<name>" and "<root>/<name>/aircraft.cfg", with this system's
   // separator in place of '/'; the root was built once
   // for the scan (its version and folder are the scan's own copies).
-  TextBuilder cfgPath{scan.cfgFilePath, sizeof scan.cfgFilePath};
-  if (!cfgPath.Add(scan.cfgRootPath, scan.rootLength) || !cfgPath.Add(PATH_SEP) || !cfgPath.Add(folder.cFileName))
+  std::size_t folderLength = 0;
+  if (!BuildCfgPath(scan.cfgRootPath, scan.rootLength, folder.cFileName, scan.cfgFilePath, sizeof scan.cfgFilePath,
+                    &folderLength)) {
     return;
-  const std::size_t folderLength = cfgPath.length;
-  if (!cfgPath.Add(PATH_SEP "aircraft.cfg")) return;
+  }
   // The aircraft.cfg path fitted, so its shorter folder path fits the field too.
   static_assert(sizeof scan.cfgFilePath <= sizeof AircraftEntry::folder, "a folder path fits the field");
 

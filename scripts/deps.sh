@@ -5,7 +5,7 @@
 # Windows build, its tests under Wine and the packages need, and what the
 # test command's checks need (clang for the fuzz targets, clang-format,
 # clang-tidy, ccache).
-GAUGEFIT_PACKAGES="cmake make g++ qt6-base-dev qt6-qpa-plugins libgl-dev libgtest-dev fonts-dejavu-core locales xvfb xauth"
+GAUGEFIT_PACKAGES="cmake make g++ liburing-dev qt6-base-dev qt6-qpa-plugins libgl-dev libgtest-dev fonts-dejavu-core locales xvfb xauth"
 # The Windows build and its tests and packages: the MinGW-w64 cross compiler
 # (posix threads), GoogleTest's sources, Wine (64-bit only), NSIS, zip; and
 # dpkg-dev for the Debian package's dependencies.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/files/folder_walk_linux.h"
 
@@ -85,12 +86,22 @@ SysCalls& Table() {
   return calls;
 }
 
+bool& RealInForce() {
+  static bool real = true;
+  return real;
+}
+
 }  // namespace
 
 const SysCalls& Sys() { return Table(); }
 
+bool RealSysCallsInForce() { return RealInForce(); }
+
 SysCalls SwapSysCalls(const SysCalls& calls) {
   const SysCalls old = Table();
   Table() = calls;
+  // The table holds only pointers: equal bytes are equal calls.
+  const SysCalls real = RealCalls();
+  RealInForce() = std::memcmp(&calls, &real, sizeof real) == 0;
   return old;
 }

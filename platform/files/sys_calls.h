@@ -49,6 +49,11 @@ struct SysCalls {
 // The table in force. Tests replace entries through SwapSysCalls.
 const SysCalls& Sys();
 
+// True while the table holds the real calls. Work that reaches the kernel
+// by other ways (reading files ahead) is done only then, so a test's failing
+// calls are never gone around.
+bool RealSysCallsInForce();
+
 // Installs `calls` and returns the table that was in force. Only for tests,
 // and only while no other thread uses files.
 SysCalls SwapSysCalls(const SysCalls& calls);

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "platform/files/folder_memo.h"
+#include "platform/files/path_case.h"
+#include "platform/files/read_ahead.h"
 #include "platform/profile/profile_cache.h"
 #include "platform/profile/profile_edit.h"
 #include "platform/profile/profile_text.h"
@@ -214,3 +216,22 @@ std::size_t ProfileLookupStepCountForThisThread() { return ProfileLookupStepCoun
 
 ProfileSnapshotScope::ProfileSnapshotScope() { EnterProfileSnapshot(); }
 ProfileSnapshotScope::~ProfileSnapshotScope() { LeaveProfileSnapshot(); }
+
+ProfileReadAheadScope::ProfileReadAheadScope(const char* const* paths, std::size_t count) {
+  static_assert(2 * kProfileReadAheadFiles <= kReadAheadFiles, "a batch holds both spellings of every file");
+  if (count > kProfileReadAheadFiles) count = kProfileReadAheadFiles;
+  std::string capitalised[kProfileReadAheadFiles];
+  const char* files[2 * kProfileReadAheadFiles];
+  std::size_t n = 0;
+  try {
+    for (std::size_t i = 0; i < count; ++i) {
+      files[n++] = paths[i];
+      capitalised[i] = CapitalisedLastName(paths[i]);
+      if (!capitalised[i].empty()) files[n++] = capitalised[i].c_str();
+    }
+  } catch (const std::bad_alloc&) {
+    // Those listed so far are read ahead; a read of any other file finds it.
+  }
+  ReadFilesAhead(files, n);
+}
+ProfileReadAheadScope::~ProfileReadAheadScope() { ForgetFilesReadAhead(); }

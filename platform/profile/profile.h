@@ -110,3 +110,21 @@ class ProfileSnapshotScope {
   ProfileSnapshotScope(const ProfileSnapshotScope&) = delete;
   ProfileSnapshotScope& operator=(const ProfileSnapshotScope&) = delete;
 };
+
+// Reading many profile files in turn (a scan reads the aircraft.cfg of every
+// aircraft folder): an object of this class reads the files at `paths` (at
+// most kProfileReadAheadFiles) ahead, all at once where the system allows it,
+// each also in the spelling a read tries next when it is missing (its name
+// capitalised, "Aircraft.cfg"). While it lives, the first read of each of
+// them in a ProfileSnapshotScope of this thread takes the file from there
+// instead of the disk; that read sees the file as it was when the object was
+// made. What was not taken is forgotten when the object ends. One object per
+// thread at a time.
+constexpr std::size_t kProfileReadAheadFiles = 8;
+class ProfileReadAheadScope {
+ public:
+  ProfileReadAheadScope(const char* const* paths, std::size_t count);
+  ~ProfileReadAheadScope();
+  ProfileReadAheadScope(const ProfileReadAheadScope&) = delete;
+  ProfileReadAheadScope& operator=(const ProfileReadAheadScope&) = delete;
+};

@@ -9,6 +9,7 @@
 #include "platform/files/file_status.h"
 #include "platform/files/folder_memo.h"
 #include "platform/files/path_case.h"
+#include "platform/files/read_ahead.h"
 
 namespace {
 
@@ -18,6 +19,9 @@ struct CacheEntry {
   std::string requestedPath;  // the spelling the caller used
   std::string diskPath;       // the file found for it
   FileStamp stamp;
+  // False for a file read ahead, whose stamp is not known: it is never taken
+  // for another file by its stamp, and outside its snapshot it is read again.
+  bool stamped = false;
   // The snapshot scope in which the file was last checked (0: none).
   std::uint64_t snapshot = 0;
   ProfileText doc;
@@ -62,6 +66,32 @@ struct FileGuard {
 
 int KindError(const FileStatus& status) { return status.kind == FileKind::kFolder ? EISDIR : EINVAL; }
 
+// Where a file read ahead is taken to; its buffer is then swapped with the
+// cache entry's, so both keep their room from file to file.
+std::string& AheadText() {
+  thread_local std::string text;
+  return text;
+}
+
+// Parses the file read ahead from `diskPath` (in AheadText()), asked for as
+// `path`, into the cache.
+ProfileLoad CacheReadAhead(ThreadCache& cache, const char* path, const char* diskPath) {
+  CacheEntry& slot = SlotForNewEntry(cache);
+  slot.used = false;
+  slot.doc.text.swap(AheadText());
+  LoadProfileText(&slot.doc);
+  slot.lastUse = ++cache.clock;
+  slot.requestedPath = path;
+  slot.diskPath = diskPath;
+  slot.stamped = false;
+  slot.snapshot = cache.snapshot;
+  slot.used = true;
+  cache.lastEntry = static_cast<std::size_t>(&slot - cache.entries.data());
+  ProfileLoad load;
+  load.doc = &slot.doc;
+  return load;
+}
+
 }  // namespace
 
 ProfileLoad LoadProfile(const char* path, bool wantPath) {
@@ -93,7 +123,16 @@ ProfileLoad LoadProfile(const char* path, bool wantPath) {
   // (EIO, ENOMEM, ESTALE on a network or FUSE mount) leaves it open whether
   // the file is there, and is reported as it is: a write must then fail
   // rather than take an existing file for a new, empty one.
-  int error = inSnapshot ? OpenFileForReading(path, &file.handle, &st) : StatFile(path, &st);
+  int error = 0;
+  if (inSnapshot) {
+    // A file read ahead needs no call at all; one found missing then needs
+    // no open to tell.
+    const ReadAheadOutcome ahead = TakeFileReadAhead(path, &AheadText());
+    if (ahead == ReadAheadOutcome::kRead) return CacheReadAhead(cache, path, path);
+    error = ahead == ReadAheadOutcome::kMissing ? ENOENT : OpenFileForReading(path, &file.handle, &st);
+  } else {
+    error = StatFile(path, &st);
+  }
   bool found = error == 0;
   if (!found && IsNoSuchFileError(error)) {
     // Not there as spelled: use a spelling resolved before if its file is
@@ -117,8 +156,15 @@ ProfileLoad LoadProfile(const char* path, bool wantPath) {
       const std::string capitalised = CapitalisedLastName(path);
       capitalisedTested = !capitalised.empty();
       if (capitalisedTested) {
-        const int err = inSnapshot ? OpenFileForReading(capitalised.c_str(), &file.handle, &st)
-                                   : StatFile(capitalised.c_str(), &st);
+        int err = 0;
+        if (inSnapshot) {
+          const ReadAheadOutcome ahead = TakeFileReadAhead(capitalised.c_str(), &AheadText());
+          if (ahead == ReadAheadOutcome::kRead) return CacheReadAhead(cache, path, capitalised.c_str());
+          err =
+              ahead == ReadAheadOutcome::kMissing ? ENOENT : OpenFileForReading(capitalised.c_str(), &file.handle, &st);
+        } else {
+          err = StatFile(capitalised.c_str(), &st);
+        }
         if (err == 0) {
           resolved = capitalised;
           found = true;
@@ -151,7 +197,7 @@ ProfileLoad LoadProfile(const char* path, bool wantPath) {
   }
 
   for (CacheEntry& e : cache.entries) {
-    if (e.used && SameFileStamp(e.stamp, st.stamp)) {
+    if (e.used && e.stamped && SameFileStamp(e.stamp, st.stamp)) {
       e.lastUse = ++cache.clock;
       SetIfDifferent(&e.requestedPath, path);
       SetIfDifferent(&e.diskPath, diskPath);
@@ -186,6 +232,7 @@ ProfileLoad LoadProfile(const char* path, bool wantPath) {
   slot.requestedPath = path;
   slot.diskPath = diskPath;
   slot.stamp = st.stamp;
+  slot.stamped = true;
   slot.snapshot = cache.snapshotDepth > 0 ? cache.snapshot : 0;
   slot.used = true;  // only once it is complete
   cache.lastEntry = static_cast<std::size_t>(&slot - cache.entries.data());
@@ -211,6 +258,7 @@ void RememberWrittenProfile(const char* requestedPath, const std::string& diskPa
   slot.requestedPath = requestedPath;
   slot.diskPath = diskPath;
   slot.stamp = st.stamp;
+  slot.stamped = true;
   slot.snapshot = cache.snapshotDepth > 0 ? cache.snapshot : 0;
   slot.doc = std::move(doc);
   slot.used = true;

@@ -1,0 +1,239 @@
+// The Linux side of read_ahead.h: one io_uring request per batch. Each file
+// is a chain of four operations on a slot of the ring's own descriptor table:
+// open, read the file into its buffer, read once more (which must find the
+// end), close. The chain is hard-linked, so the close runs whatever came
+// before it. Reads never wait for a disk (RWF_NOWAIT), and the open is
+// non-blocking, so a pipe under the name cannot hang the batch: what cannot
+// be read at once is left to the usual read.
+#include "platform/files/read_ahead.h"
+
+#include <fcntl.h>
+#include <liburing.h>
+#include <pthread.h>
+#include <sys/uio.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "platform/files/folder_walk_linux.h"
+#include "platform/files/sys_calls.h"
+
+namespace {
+
+enum Step : std::uint64_t { kOpen, kRead, kReadEnd, kClose, kSteps };
+
+// Counts the forks this process came out of: a child shares its parent's
+// rings, and must not use them.
+std::atomic<unsigned> g_forks{0};
+
+void CountFork() { g_forks.fetch_add(1, std::memory_order_relaxed); }
+
+// This thread's ring, made on first use. `broken`: it could not be made, or
+// a request to it failed; this thread then reads nothing ahead.
+struct Ring {
+  io_uring ring{};
+  bool ready = false;
+  bool broken = false;
+  unsigned forks = 0;  // g_forks when the ring was made
+
+  ~Ring() {
+    if (ready) io_uring_queue_exit(&ring);
+  }
+
+  bool Usable() {
+    if (ready && forks != g_forks.load(std::memory_order_relaxed)) Break();  // the parent's ring
+    if (ready) return true;
+    if (broken) return false;
+    static const bool watched = ::pthread_atfork(nullptr, nullptr, CountFork) == 0;
+    if (!watched) {
+      broken = true;
+      return false;
+    }
+    forks = g_forks.load(std::memory_order_relaxed);
+    // SUBMIT_ALL: an operation that fails at submission does not hold back
+    // the ones after it, so every operation gives one completion.
+    if (io_uring_queue_init(kReadAheadFiles * kSteps, &ring, IORING_SETUP_SUBMIT_ALL) != 0) {
+      broken = true;
+      return false;
+    }
+    int slots[kReadAheadFiles];
+    for (int& slot : slots) slot = -1;  // free slots for the opens to fill
+    if (io_uring_register_files(&ring, slots, kReadAheadFiles) != 0) {
+      io_uring_queue_exit(&ring);
+      broken = true;
+      return false;
+    }
+    ready = true;
+    return true;
+  }
+
+  void Break() {
+    if (ready) io_uring_queue_exit(&ring);
+    ready = false;
+    broken = true;
+  }
+};
+
+struct Batch {
+  std::size_t count = 0;
+  std::string paths[kReadAheadFiles];
+  ReadAheadOutcome outcomes[kReadAheadFiles] = {};
+  std::size_t sizes[kReadAheadFiles] = {};
+  std::unique_ptr<char[]> buffers;  // kReadAheadFiles of kReadAheadBytes
+};
+
+Ring& ThisThreadRing() {
+  thread_local Ring ring;
+  return ring;
+}
+
+Batch& ThisThreadBatch() {
+  thread_local Batch batch;
+  return batch;
+}
+
+// The results of one file's chain, filled from its completions.
+struct ChainResult {
+  int open = -ECANCELED;
+  int read = -ECANCELED;
+  int readEnd = -ECANCELED;
+};
+
+ReadAheadOutcome OutcomeOf(const ChainResult& r, std::size_t* size) {
+  if (r.open == -ENOENT || r.open == -ENOTDIR) return ReadAheadOutcome::kMissing;
+  // Read whole: the first read took at most the buffer, and the next one,
+  // from where it stopped, found the end. A short first read that stopped
+  // for any other reason (a page not in memory, an error) makes the next one
+  // fail or read more.
+  // An empty read is left to the usual read too: a pipe with no writer, or
+  // a device, reads as empty, and only the usual read tells them from a file.
+  if (r.open < 0 || r.read <= 0 || r.readEnd != 0) return ReadAheadOutcome::kNone;
+  *size = static_cast<std::size_t>(r.read);
+  return ReadAheadOutcome::kRead;
+}
+
+// Queues the chain of file `i` of the batch; false when the ring has no room.
+bool QueueChain(io_uring* ring, Batch& batch, std::size_t i, char* endByte) {
+  int folder = AT_FDCWD;
+  const char* rest = batch.paths[i].c_str();
+  WalkFromScopeFolder(batch.paths[i].c_str(), &folder, &rest);
+  const unsigned slot = static_cast<unsigned>(i);
+  const auto next = [&](Step step) {
+    io_uring_sqe* sqe = io_uring_get_sqe(ring);
+    if (sqe != nullptr) sqe->user_data = (static_cast<std::uint64_t>(i) << 2) | step;
+    return sqe;
+  };
+  io_uring_sqe* open = next(kOpen);
+  io_uring_sqe* read = next(kRead);
+  io_uring_sqe* readEnd = next(kReadEnd);
+  io_uring_sqe* close = next(kClose);
+  if (open == nullptr || read == nullptr || readEnd == nullptr || close == nullptr) return false;
+  const std::uint64_t userData[] = {open->user_data, read->user_data, readEnd->user_data, close->user_data};
+  io_uring_prep_openat_direct(open, folder, rest, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0, slot);
+  // Offset -1: each read goes on from the file's own position.
+  io_uring_prep_read(read, static_cast<int>(slot), batch.buffers.get() + i * kReadAheadBytes, kReadAheadBytes,
+                     static_cast<std::uint64_t>(-1));
+  io_uring_prep_read(readEnd, static_cast<int>(slot), endByte, 1, static_cast<std::uint64_t>(-1));
+  io_uring_prep_close_direct(close, slot);
+  for (io_uring_sqe* sqe : {read, readEnd}) {
+    sqe->rw_flags = RWF_NOWAIT;
+    sqe->flags |= IOSQE_FIXED_FILE;
+  }
+  for (io_uring_sqe* sqe : {open, read, readEnd}) sqe->flags |= IOSQE_IO_HARDLINK;
+  open->user_data = userData[0];
+  read->user_data = userData[1];
+  readEnd->user_data = userData[2];
+  close->user_data = userData[3];
+  return true;
+}
+
+}  // namespace
+
+void ReadFilesAhead(const char* const* paths, std::size_t count) {
+  Batch& batch = ThisThreadBatch();
+  ForgetFilesReadAhead();
+  if (count > kReadAheadFiles) count = kReadAheadFiles;
+  if (count == 0 || !RealSysCallsInForce()) return;
+  Ring& ring = ThisThreadRing();
+  if (!ring.Usable()) return;
+  try {
+    if (!batch.buffers) batch.buffers.reset(new char[kReadAheadFiles * kReadAheadBytes]);
+    for (std::size_t i = 0; i < count; ++i) batch.paths[i] = paths[i];
+  } catch (const std::bad_alloc&) {
+    return;  // nothing read ahead: every file is read the usual way
+  }
+
+  char endBytes[kReadAheadFiles];
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!QueueChain(&ring.ring, batch, i, &endBytes[i])) {
+      ring.Break();  // cannot happen with a ring sized for a full batch
+      return;
+    }
+  }
+  const unsigned expected = static_cast<unsigned>(count * kSteps);
+  unsigned submitted = 0;
+  while (submitted < expected) {
+    const int n = io_uring_submit(&ring.ring);
+    if (n == -EINTR) continue;
+    if (n <= 0) break;
+    submitted += static_cast<unsigned>(n);
+  }
+  // Every operation submitted completes before the batch is used or the
+  // buffers are touched again; operations never submitted stay unsent.
+  ChainResult results[kReadAheadFiles];
+  for (unsigned seen = 0; seen < submitted;) {
+    io_uring_cqe* cqe = nullptr;
+    const int waited = io_uring_wait_cqe(&ring.ring, &cqe);
+    if (waited == -EINTR) continue;
+    if (waited != 0) {
+      // Requests may still be under way and write into the buffers: they
+      // are left to them, never freed, and this thread stops reading ahead.
+      static_cast<void>(batch.buffers.release());
+      ring.Break();
+      return;
+    }
+    const std::size_t i = static_cast<std::size_t>(cqe->user_data >> 2);
+    const auto step = static_cast<Step>(cqe->user_data & 3);
+    if (i < count) {
+      if (step == kOpen) results[i].open = cqe->res;
+      if (step == kRead) results[i].read = cqe->res;
+      if (step == kReadEnd) results[i].readEnd = cqe->res;
+    }
+    io_uring_cqe_seen(&ring.ring, cqe);
+    ++seen;
+  }
+  if (submitted != expected) {
+    ring.Break();  // a refused request: nothing of this batch is trusted
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) batch.outcomes[i] = OutcomeOf(results[i], &batch.sizes[i]);
+  batch.count = count;
+}
+
+ReadAheadOutcome TakeFileReadAhead(const char* path, std::string* text) {
+  Batch& batch = ThisThreadBatch();
+  for (std::size_t i = 0; i < batch.count; ++i) {
+    if (batch.outcomes[i] == ReadAheadOutcome::kNone || batch.paths[i] != path) continue;
+    const ReadAheadOutcome outcome = batch.outcomes[i];
+    batch.outcomes[i] = ReadAheadOutcome::kNone;  // taken
+    if (outcome == ReadAheadOutcome::kRead) {
+      try {
+        text->assign(batch.buffers.get() + i * kReadAheadBytes, batch.sizes[i]);
+      } catch (const std::bad_alloc&) {
+        return ReadAheadOutcome::kNone;
+      }
+    }
+    return outcome;
+  }
+  return ReadAheadOutcome::kNone;
+}
+
+void ForgetFilesReadAhead() {
+  Batch& batch = ThisThreadBatch();
+  for (std::size_t i = 0; i < batch.count; ++i) batch.outcomes[i] = ReadAheadOutcome::kNone;
+  batch.count = 0;
+}

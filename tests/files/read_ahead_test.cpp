@@ -1,0 +1,115 @@
+#include "platform/files/read_ahead.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/files/folder_walk.h"
+#include "tests/support/sys_faults.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct Case {
+  const char* path;  // in the test's folder
+  ReadAheadOutcome outcome;
+  std::string text;  // for kRead
+};
+
+// Lays out one file, folder, link or pipe for each case and returns the cases.
+std::vector<Case> LayOut(const TempDir& dir) {
+  const std::string small = "[fltsim.0]\r\ntitle=A\r\n";
+  const std::string whole(kReadAheadBytes, 'x');
+  dir.Write("small.cfg", small);
+  dir.Write("whole.cfg", whole);
+  dir.Write("larger.cfg", std::string(kReadAheadBytes + 1, 'x'));
+  dir.Write("empty.cfg", "");
+  dir.MakeDir("folder.cfg");
+  EXPECT_EQ(::symlink("small.cfg", (dir / "link.cfg").c_str()), 0);
+  EXPECT_EQ(::symlink("nowhere.cfg", (dir / "dangling.cfg").c_str()), 0);
+  EXPECT_EQ(::mkfifo((dir / "pipe.cfg").c_str(), 0600), 0);
+  return {
+      {"small.cfg", ReadAheadOutcome::kRead, small},
+      {"whole.cfg", ReadAheadOutcome::kRead, whole},
+      {"link.cfg", ReadAheadOutcome::kRead, small},
+      {"missing.cfg", ReadAheadOutcome::kMissing, ""},
+      {"dangling.cfg", ReadAheadOutcome::kMissing, ""},
+      {"small.cfg/under.cfg", ReadAheadOutcome::kMissing, ""},  // ENOTDIR
+      // Left to the usual read, which tells what they are.
+      {"larger.cfg", ReadAheadOutcome::kNone, ""},
+      {"empty.cfg", ReadAheadOutcome::kNone, ""},
+      {"folder.cfg", ReadAheadOutcome::kNone, ""},
+      {"pipe.cfg", ReadAheadOutcome::kNone, ""},  // with no writer: must not hang
+  };
+}
+
+// Reads the cases ahead in one batch and checks what each one gives, once.
+void ReadAndCheck(const TempDir& dir, const std::vector<Case>& cases) {
+  std::vector<std::string> paths;
+  for (const Case& c : cases) paths.push_back(dir / c.path);
+  std::vector<const char*> pointers;
+  for (const std::string& p : paths) pointers.push_back(p.c_str());
+  ReadFilesAhead(pointers.data(), pointers.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].path);
+    std::string text = "before";
+    EXPECT_EQ(TakeFileReadAhead(paths[i].c_str(), &text), cases[i].outcome);
+    if (cases[i].outcome == ReadAheadOutcome::kRead) {
+      EXPECT_EQ(text, cases[i].text);
+    }
+    // Taken once.
+    EXPECT_EQ(TakeFileReadAhead(paths[i].c_str(), &text), ReadAheadOutcome::kNone);
+  }
+  // A path not in the batch has nothing read ahead.
+  std::string text;
+  EXPECT_EQ(TakeFileReadAhead((dir / "other.cfg").c_str(), &text), ReadAheadOutcome::kNone);
+  ForgetFilesReadAhead();
+}
+
+}  // namespace
+
+// Each file is read whole, found missing, or left to the usual read, the
+// same whether its path is walked whole or from a FolderWalkScope's folder.
+TEST(ReadAhead, ReadsWholeFilesAndLeavesTheRestToTheUsualRead) {
+  TempDir dir;
+  const std::vector<Case> cases = LayOut(dir);
+  static_assert(kReadAheadFiles >= 10, "the cases fit one batch");
+  ReadAndCheck(dir, cases);
+  const FolderWalkScope walk(dir.path().c_str());
+  ReadAndCheck(dir, cases);
+}
+
+// A new batch forgets the one before, and forgetting drops what was not taken.
+TEST(ReadAhead, OnlyTheLastBatchUntilForgotten) {
+  TempDir dir;
+  const std::string a = dir.Write("a.cfg", "a"), b = dir.Write("b.cfg", "b");
+  const char* first[] = {a.c_str()};
+  const char* second[] = {b.c_str()};
+  std::string text;
+  ReadFilesAhead(first, 1);
+  ReadFilesAhead(second, 1);
+  EXPECT_EQ(TakeFileReadAhead(a.c_str(), &text), ReadAheadOutcome::kNone);
+  ReadFilesAhead(first, 1);
+  ForgetFilesReadAhead();
+  EXPECT_EQ(TakeFileReadAhead(a.c_str(), &text), ReadAheadOutcome::kNone);
+}
+
+// While a test replaces the system calls, nothing goes around them.
+TEST(ReadAhead, StandsAsideWhileTheCallsAreReplaced) {
+  TempDir dir;
+  const std::string a = dir.Write("a.cfg", "a");
+  const char* paths[] = {a.c_str()};
+  std::string text;
+  {
+    SysFaults faults;
+    ReadFilesAhead(paths, 1);
+    EXPECT_EQ(TakeFileReadAhead(a.c_str(), &text), ReadAheadOutcome::kNone);
+  }
+  // The real calls are back, and so is reading ahead.
+  ReadFilesAhead(paths, 1);
+  EXPECT_EQ(TakeFileReadAhead(a.c_str(), &text), ReadAheadOutcome::kRead);
+  EXPECT_EQ(text, "a");
+}
