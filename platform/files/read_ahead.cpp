@@ -16,11 +16,13 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <memory>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #include "platform/files/folder_walk_linux.h"
 #include "platform/files/sys_calls.h"
+#include "platform/memory/large_block.h"
 
 namespace {
 
@@ -78,12 +80,58 @@ struct Ring {
   }
 };
 
+// The buffers of one thread's batches: a file's bytes at i * kReadAheadBytes.
+constexpr std::size_t kBufferBytes = kReadAheadFiles * kReadAheadBytes;
+
+// Buffers are kept for the life of the process, two to a block of one huge
+// page, and handed on from a thread that ends to the next one that reads
+// ahead. Each fresh page costs a fault when first written, which on some
+// systems takes as long as reading a small file; a scan's new helper thread
+// then finds its buffer's pages there already, and a new process faults once
+// per block instead of once per page.
+class BufferPool {
+ public:
+  char* Take() {
+    std::lock_guard<std::mutex> held(m_lock);
+    if (m_free.empty()) {
+      static_assert(2 * kBufferBytes == std::size_t{2} << 20, "two buffers fill one huge page");
+      m_free.reserve(m_free.size() + 2);  // room for both to come back
+      char* block = static_cast<char*>(AllocateLargeBlock(2 * kBufferBytes));
+      m_free.push_back(block + kBufferBytes);
+      return block;
+    }
+    char* buffer = m_free.back();
+    m_free.pop_back();
+    return buffer;
+  }
+  // Never fails: Take made room for every buffer it hands out.
+  void Give(char* buffer) {
+    std::lock_guard<std::mutex> held(m_lock);
+    m_free.push_back(buffer);
+  }
+
+ private:
+  std::mutex m_lock;
+  std::vector<char*> m_free;
+};
+
+// Never destroyed: threads give their buffers back as they end, up to the
+// end of the process.
+BufferPool& Pool() {
+  static BufferPool* pool = new BufferPool;
+  return *pool;
+}
+
 struct Batch {
   std::size_t count = 0;
   std::string paths[kReadAheadFiles];
   ReadAheadOutcome outcomes[kReadAheadFiles] = {};
   std::size_t sizes[kReadAheadFiles] = {};
-  std::unique_ptr<char[]> buffers;  // kReadAheadFiles of kReadAheadBytes
+  char* buffers = nullptr;  // from Pool()
+
+  ~Batch() {
+    if (buffers != nullptr) Pool().Give(buffers);
+  }
 };
 
 Ring& ThisThreadRing() {
@@ -135,7 +183,7 @@ bool QueueChain(io_uring* ring, Batch& batch, std::size_t i, char* endByte) {
   const std::uint64_t userData[] = {open->user_data, read->user_data, readEnd->user_data, close->user_data};
   io_uring_prep_openat_direct(open, folder, rest, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0, slot);
   // Offset -1: each read goes on from the file's own position.
-  io_uring_prep_read(read, static_cast<int>(slot), batch.buffers.get() + i * kReadAheadBytes, kReadAheadBytes,
+  io_uring_prep_read(read, static_cast<int>(slot), batch.buffers + i * kReadAheadBytes, kReadAheadBytes,
                      static_cast<std::uint64_t>(-1));
   io_uring_prep_read(readEnd, static_cast<int>(slot), endByte, 1, static_cast<std::uint64_t>(-1));
   io_uring_prep_close_direct(close, slot);
@@ -161,7 +209,7 @@ void ReadFilesAhead(const char* const* paths, std::size_t count) {
   Ring& ring = ThisThreadRing();
   if (!ring.Usable()) return;
   try {
-    if (!batch.buffers) batch.buffers.reset(new char[kReadAheadFiles * kReadAheadBytes]);
+    if (batch.buffers == nullptr) batch.buffers = Pool().Take();
     for (std::size_t i = 0; i < count; ++i) batch.paths[i] = paths[i];
   } catch (const std::bad_alloc&) {
     return;  // nothing read ahead: every file is read the usual way
@@ -192,7 +240,7 @@ void ReadFilesAhead(const char* const* paths, std::size_t count) {
     if (waited != 0) {
       // Requests may still be under way and write into the buffers: they
       // are left to them, never freed, and this thread stops reading ahead.
-      static_cast<void>(batch.buffers.release());
+      batch.buffers = nullptr;
       ring.Break();
       return;
     }
@@ -222,7 +270,7 @@ ReadAheadOutcome TakeFileReadAhead(const char* path, std::string* text) {
     batch.outcomes[i] = ReadAheadOutcome::kNone;  // taken
     if (outcome == ReadAheadOutcome::kRead) {
       try {
-        text->assign(batch.buffers.get() + i * kReadAheadBytes, batch.sizes[i]);
+        text->assign(batch.buffers + i * kReadAheadBytes, batch.sizes[i]);
       } catch (const std::bad_alloc&) {
         return ReadAheadOutcome::kNone;
       }

@@ -12,7 +12,7 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;  // the x86-64 and arm64
 }  // namespace
 
 void* AllocateLargeBlock(std::size_t bytes) {
-  if (bytes <= kHugePage) {
+  if (bytes < kHugePage) {
     void* block = std::malloc(bytes == 0 ? 1 : bytes);
     if (block == nullptr) throw std::bad_alloc();
     return block;

@@ -5,8 +5,8 @@
 
 #include <cstddef>
 
-// A block of `bytes` bytes, or std::bad_alloc. A block larger than a huge
-// page lies on huge-page boundaries and, where the system offers it, is
+// A block of `bytes` bytes, or std::bad_alloc. A block of a huge page or
+// more lies on huge-page boundaries and, where the system offers it, is
 // marked for huge pages: first writing a large table then costs a few page
 // faults instead of thousands.
 void* AllocateLargeBlock(std::size_t bytes);
