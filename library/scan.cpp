@@ -217,10 +217,47 @@ void PrefetchRecordForWriting([[maybe_unused]] AircraftEntry* table, [[maybe_unu
 
 }  // namespace
 
+namespace {
+
+// The names of the folders listed, each with its terminator, in blocks that
+// never move, so that a folder keeps a pointer to its name. A buffer of
+// MAX_PATH bytes per folder would hold mostly nothing, and a scan would still
+// pay for first writing its pages.
+class FolderNames {
+ public:
+  // A copy of `name` (shorter than MAX_PATH), or std::bad_alloc.
+  const char* Add(const char* name) {
+    static_assert(MAX_PATH <= kBlock, "a name always fits an empty block");
+    const std::size_t size = std::strlen(name) + 1;
+    if (size > MAX_PATH) throw std::length_error("folder name");
+    if (m_blocks.empty() || kBlock - m_used < size) {
+      std::unique_ptr<char[]> block(new char[kBlock]);
+      m_blocks.push_back(std::move(block));
+      m_used = 0;
+    }
+    char* at = m_blocks.back().get() + m_used;
+    std::memcpy(at, name, size);
+    m_used += size;
+    return at;
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 16 * 1024;
+  std::vector<std::unique_ptr<char[]>> m_blocks;
+  std::size_t m_used = 0;
+};
+
+// Copies a folder's name, shorter than MAX_PATH, into a find record.
+void SetFindName(WIN32_FIND_DATAA* data, const char* name) {
+  std::memcpy(data->cFileName, name, std::strlen(name) + 1);
+}
+
+}  // namespace
+
 // The accepted sections of one aircraft folder, read ahead of the table:
 // per entry its six fields, one after the other (see PackedFields).
 struct CAircraftLibrary::StagedFolder {
-  char name[MAX_PATH];
+  const char* name = nullptr;  // in the scan's FolderNames
   std::string packed;
   int entries = 0;
   enum State { kWaiting, kReading, kRead } state = kWaiting;
@@ -294,6 +331,7 @@ void CAircraftLibrary::ScanFolders(ScanState& scan, HANDLE search, WIN32_FIND_DA
   const std::atomic<bool>* stop = scan.stop;
   std::mutex lock;
   std::condition_variable changed;
+  FolderNames listedNames;           // of the folders listed
   std::deque<StagedFolder> folders;  // grows at the end only: references stay valid
   // The staged texts of published folders, emptied, for the next folders to
   // reuse: staging a folder then rarely asks for memory, and a text made on
@@ -325,7 +363,7 @@ void CAircraftLibrary::ScanFolders(ScanState& scan, HANDLE search, WIN32_FIND_DA
   const auto read = [this](ScanState& state, StagedFolder& folder) {
     state.staged = &folder;
     WIN32_FIND_DATAA data;
-    std::memcpy(data.cFileName, folder.name, sizeof data.cFileName);
+    SetFindName(&data, folder.name);
     // A folder without an aircraft.cfg adds nothing: the first read of its
     // [fltsim.0] title finds no file and ends the reading. So opening the
     // file is the test for it, which spares a separate look-up (and the
@@ -426,6 +464,13 @@ void CAircraftLibrary::ScanFolders(ScanState& scan, HANDLE search, WIN32_FIND_DA
   do {
     if (stopped()) break;
     if (!isCandidate(entry)) continue;
+    const char* name = nullptr;
+    try {
+      name = listedNames.Add(entry.cFileName);
+    } catch (const std::bad_alloc&) {
+      listFull = true;
+      break;
+    }
     std::lock_guard<std::mutex> held(lock);
     try {
       folders.emplace_back();
@@ -433,7 +478,7 @@ void CAircraftLibrary::ScanFolders(ScanState& scan, HANDLE search, WIN32_FIND_DA
       listFull = true;
       break;
     }
-    std::memcpy(folders.back().name, entry.cFileName, sizeof entry.cFileName);
+    folders.back().name = name;
     // The helper waits for a folder only when it has taken every one listed
     // before: only the folder that ends such a wait needs to wake it.
     if (nextToRead + 1 == folders.size()) changed.notify_all();
@@ -463,7 +508,7 @@ void CAircraftLibrary::ScanFolders(ScanState& scan, HANDLE search, WIN32_FIND_DA
     held.unlock();
     if (due.unstaged) {
       WIN32_FIND_DATAA data;
-      std::memcpy(data.cFileName, due.name, sizeof data.cFileName);
+      SetFindName(&data, due.name);
       readIntoTable(data);
     } else {
       Publish(scan, due);
