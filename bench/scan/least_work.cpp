@@ -6,9 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 
 #include "platform/files/dos_attributes.h"
+#include "platform/files/folder_walk.h"
+#include "platform/files/read_ahead.h"
 #include "platform/profile/profile.h"
 
 namespace {
@@ -92,17 +95,35 @@ std::size_t DoLeastWork(const LeastWorkPlan& plan) {
   }
   static char buffer[64 * 1024];
   std::size_t total = 0;
-  for (std::size_t i = 0; i < plan.cfgs.size(); ++i) {
-    const int fd = ::openat(rootFd, plan.cfgs[i].c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-      for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) total += static_cast<std::size_t>(n);
-      ::close(fd);
+  const FolderWalkScope walk(plan.root.c_str());
+  std::string text;
+  for (std::size_t first = 0; first < plan.cfgs.size(); first += kReadAheadFiles) {
+    const std::size_t count = std::min(kReadAheadFiles, plan.cfgs.size() - first);
+    std::string paths[kReadAheadFiles];
+    const char* pointers[kReadAheadFiles];
+    for (std::size_t i = 0; i < count; ++i) {
+      paths[i] = plan.root + "/" + plan.cfgs[first + i];
+      pointers[i] = paths[i].c_str();
     }
-    for (const std::string& panel : plan.panels[i]) {
-      struct stat st;
-      ::fstatat(rootFd, panel.c_str(), &st, 0);
+    ReadFilesAhead(pointers, count);
+    for (std::size_t i = first; i < first + count; ++i) {
+      if (TakeFileReadAhead(paths[i - first].c_str(), &text) == ReadAheadOutcome::kRead) {
+        total += text.size();
+      } else {
+        // Not read ahead: read as the floor reads.
+        const int fd = ::openat(rootFd, plan.cfgs[i].c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+          for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) total += static_cast<std::size_t>(n);
+          ::close(fd);
+        }
+      }
+      for (const std::string& panel : plan.panels[i]) {
+        struct stat st;
+        ::fstatat(rootFd, panel.c_str(), &st, 0);
+      }
     }
   }
+  ForgetFilesReadAhead();
   ::closedir(dir);
   return total;
 }

@@ -271,8 +271,9 @@ int main(int argc, char** argv) {
   std::printf("  least work of an exact scan:     %7.2f ms (best %.2f)  ratio %.2f\n", Median(leastWork),
               *std::min_element(leastWork.begin(), leastWork.end()), Median(leastWork) / f);
   std::printf(
-      "    (the floor, plus every root entry's attribute word and a test of each panel folder the\n"
-      "    sections name, on one thread with every name known and nothing parsed)\n");
+      "    (every aircraft.cfg read in batches read ahead, as the scan reads them, plus every root\n"
+      "    entry's attribute word and a test of each panel folder the sections name, on one thread\n"
+      "    with every name known and nothing parsed)\n");
 
   std::vector<double> freshFloor, freshFirst;
   for (int r = 0; r < runs; ++r) {
