@@ -37,7 +37,7 @@ std::string MappingFlags(const void* address) {
 
 // The aircraft table's block lies on huge-page boundaries and is marked for
 // huge pages from its first byte to its last; every byte of it can be
-// written. A small block is plain.
+// written. So is a block of one huge page. A small block is plain.
 TEST(LargeBlock, ATableSizedBlockIsMarkedForHugePages) {
   if (::access("/sys/kernel/mm/transparent_hugepage", F_OK) != 0) GTEST_SKIP() << "no huge pages in this kernel";
   const std::size_t bytes = sizeof(AircraftEntry) * kMaxAircraft;
@@ -51,6 +51,13 @@ TEST(LargeBlock, ATableSizedBlockIsMarkedForHugePages) {
     EXPECT_NE(flags.find(" hg"), std::string::npos) << "at " << offset << ": " << flags;
   }
   FreeLargeBlock(block);
+
+  // A block of exactly one huge page (the read-ahead buffers) is one too.
+  void* page = AllocateLargeBlock(std::size_t{2} << 20);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(page) % (std::size_t{2} << 20), 0u);
+  EXPECT_NE(MappingFlags(page).find(" hg"), std::string::npos);
+  FreeLargeBlock(page);
 
   void* small = AllocateLargeBlock(100);
   ASSERT_NE(small, nullptr);
