@@ -130,8 +130,11 @@ FileResult WriteAll(const char* path, const ProfileWrite* writes, std::size_t co
   }
   if (count == 0) return FileResult{true, 0};
 
-  // A write looks at the folders as they are now, not as a snapshot kept them.
+  // A write looks at the folders as they are now, not as a snapshot kept them,
+  // and this thread's later reads see what it wrote, never a file read ahead
+  // of the write.
   ForgetFolderListings();
+  ForgetFilesReadAhead();
   const ProfileLoad load = LoadProfile(path, true);
   if (load.doc == nullptr && load.error != ENOENT) return FileResult{false, load.error};
 

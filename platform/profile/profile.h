@@ -118,8 +118,9 @@ class ProfileSnapshotScope {
 // capitalised, "Aircraft.cfg"). While it lives, the first read of each of
 // them in a ProfileSnapshotScope of this thread takes the file from there
 // instead of the disk; that read sees the file as it was when the object was
-// made. What was not taken is forgotten when the object ends. One object per
-// thread at a time.
+// made. What was not taken is forgotten when the object ends, and when this
+// thread writes a profile file (its later reads see what it wrote). One
+// object per thread at a time.
 constexpr std::size_t kProfileReadAheadFiles = 8;
 class ProfileReadAheadScope {
  public:

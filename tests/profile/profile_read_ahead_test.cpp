@@ -54,3 +54,15 @@ TEST(ProfileReadAhead, SnapshotReadsTakeWhatWasReadAheadWhileTheScopeLives) {
   EXPECT_EQ(Title(d), "d new");  // read ahead, never taken, forgotten
   EXPECT_EQ(Title(b), "b new");
 }
+
+// A write by the thread that read ahead is seen by its later reads, even in a
+// snapshot and while the scope lives.
+TEST(ProfileReadAhead, AWriteOfThisThreadIsSeenByItsLaterReads) {
+  TempDir dir;
+  const std::string a = dir.Write("aircraft.cfg", Cfg("old"));
+  const char* paths[] = {a.c_str()};
+  const ProfileReadAheadScope ahead(paths, 1);
+  ASSERT_TRUE(WritePrivateProfileStringA("fltsim.0", "title", "written", a.c_str()));
+  const ProfileSnapshotScope snapshot;
+  EXPECT_EQ(Title(a), "written");
+}
