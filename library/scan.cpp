@@ -215,29 +215,26 @@ void PrefetchRecordForWriting([[maybe_unused]] AircraftEntry* table, [[maybe_unu
 #endif
 }
 
-}  // namespace
-
-namespace {
-
 // The names of the folders listed, each with its terminator, in blocks that
 // never move, so that a folder keeps a pointer to its name. A buffer of
 // MAX_PATH bytes per folder would hold mostly nothing, and a scan would still
 // pay for first writing its pages.
 class FolderNames {
  public:
-  // A copy of `name` (shorter than MAX_PATH), or std::bad_alloc.
+  // A terminated copy of `name` (a find record's name: shorter than
+  // MAX_PATH, and cut there should it not be), or std::bad_alloc.
   const char* Add(const char* name) {
     static_assert(MAX_PATH <= kBlock, "a name always fits an empty block");
-    const std::size_t size = std::strlen(name) + 1;
-    if (size > MAX_PATH) throw std::length_error("folder name");
-    if (m_blocks.empty() || kBlock - m_used < size) {
+    const std::size_t length = ::strnlen(name, MAX_PATH - 1);
+    if (m_blocks.empty() || kBlock - m_used < length + 1) {
       std::unique_ptr<char[]> block(new char[kBlock]);
       m_blocks.push_back(std::move(block));
       m_used = 0;
     }
     char* at = m_blocks.back().get() + m_used;
-    std::memcpy(at, name, size);
-    m_used += size;
+    std::memcpy(at, name, length);
+    at[length] = '\0';
+    m_used += length + 1;
     return at;
   }
 
