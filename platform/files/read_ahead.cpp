@@ -128,9 +128,12 @@ struct Batch {
   ReadAheadOutcome outcomes[kReadAheadFiles] = {};
   std::size_t sizes[kReadAheadFiles] = {};
   char* buffers = nullptr;  // from Pool()
+  // Where each file's second read puts the byte it finds, if any.
+  char* endBytes = nullptr;  // kReadAheadFiles of them
 
   ~Batch() {
     if (buffers != nullptr) Pool().Give(buffers);
+    delete[] endBytes;
   }
 };
 
@@ -209,15 +212,15 @@ void ReadFilesAhead(const char* const* paths, std::size_t count) {
   Ring& ring = ThisThreadRing();
   if (!ring.Usable()) return;
   try {
+    if (batch.endBytes == nullptr) batch.endBytes = new char[kReadAheadFiles];
     if (batch.buffers == nullptr) batch.buffers = Pool().Take();
     for (std::size_t i = 0; i < count; ++i) batch.paths[i] = paths[i];
   } catch (const std::bad_alloc&) {
     return;  // nothing read ahead: every file is read the usual way
   }
 
-  char endBytes[kReadAheadFiles];
   for (std::size_t i = 0; i < count; ++i) {
-    if (!QueueChain(&ring.ring, batch, i, &endBytes[i])) {
+    if (!QueueChain(&ring.ring, batch, i, &batch.endBytes[i])) {
       ring.Break();  // cannot happen with a ring sized for a full batch
       return;
     }
@@ -241,6 +244,7 @@ void ReadFilesAhead(const char* const* paths, std::size_t count) {
       // Requests may still be under way and write into the buffers: they
       // are left to them, never freed, and this thread stops reading ahead.
       batch.buffers = nullptr;
+      batch.endBytes = nullptr;
       ring.Break();
       return;
     }
