@@ -7,7 +7,6 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -99,7 +98,14 @@ bool BuildCfgPath(const char* root, std::size_t rootLength, const char* name, ch
 // does not fit is left out: its folder's own read refuses it as before.
 class CfgFilesReadAhead {
  public:
-  CfgFilesReadAhead(const char* root, std::size_t rootLength, const char* const* names, std::size_t count) {
+  CfgFilesReadAhead(const char* root, std::size_t rootLength, const char* const* names, std::size_t count)
+      : m_scope(m_pointers, BuildPaths(root, rootLength, names, count)) {}
+
+  static constexpr std::size_t kBatch = kProfileReadAheadFiles;
+
+ private:
+  // Fills m_paths and m_pointers; returns how many paths fitted.
+  std::size_t BuildPaths(const char* root, std::size_t rootLength, const char* const* names, std::size_t count) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < count && kept < kBatch; ++i) {
       std::size_t folderLength = 0;
@@ -108,15 +114,12 @@ class CfgFilesReadAhead {
         ++kept;
       }
     }
-    m_scope.emplace(m_pointers, kept);
+    return kept;
   }
 
-  static constexpr std::size_t kBatch = kProfileReadAheadFiles;
-
- private:
   char m_paths[kBatch][MAX_PATH];
   const char* m_pointers[kBatch];
-  std::optional<ProfileReadAheadScope> m_scope;
+  const ProfileReadAheadScope m_scope;  // made after the paths it reads
 };
 
 // A panel value names a folder "panel.<value>" next to aircraft.cfg. A value

@@ -172,18 +172,12 @@ bool QueueChain(io_uring* ring, Batch& batch, std::size_t i, char* endByte) {
   int folder = AT_FDCWD;
   const char* rest = batch.paths[i].c_str();
   WalkFromScopeFolder(batch.paths[i].c_str(), &folder, &rest);
-  const unsigned slot = static_cast<unsigned>(i);
-  const auto next = [&](Step step) {
-    io_uring_sqe* sqe = io_uring_get_sqe(ring);
-    if (sqe != nullptr) sqe->user_data = (static_cast<std::uint64_t>(i) << 2) | step;
-    return sqe;
-  };
-  io_uring_sqe* open = next(kOpen);
-  io_uring_sqe* read = next(kRead);
-  io_uring_sqe* readEnd = next(kReadEnd);
-  io_uring_sqe* close = next(kClose);
+  io_uring_sqe* open = io_uring_get_sqe(ring);
+  io_uring_sqe* read = io_uring_get_sqe(ring);
+  io_uring_sqe* readEnd = io_uring_get_sqe(ring);
+  io_uring_sqe* close = io_uring_get_sqe(ring);
   if (open == nullptr || read == nullptr || readEnd == nullptr || close == nullptr) return false;
-  const std::uint64_t userData[] = {open->user_data, read->user_data, readEnd->user_data, close->user_data};
+  const unsigned slot = static_cast<unsigned>(i);
   io_uring_prep_openat_direct(open, folder, rest, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0, slot);
   // Offset -1: each read goes on from the file's own position.
   io_uring_prep_read(read, static_cast<int>(slot), batch.buffers + i * kReadAheadBytes, kReadAheadBytes,
@@ -195,10 +189,10 @@ bool QueueChain(io_uring* ring, Batch& batch, std::size_t i, char* endByte) {
     sqe->flags |= IOSQE_FIXED_FILE;
   }
   for (io_uring_sqe* sqe : {open, read, readEnd}) sqe->flags |= IOSQE_IO_HARDLINK;
-  open->user_data = userData[0];
-  read->user_data = userData[1];
-  readEnd->user_data = userData[2];
-  close->user_data = userData[3];
+  // Each completion tells its file and its step.
+  const Step steps[] = {kOpen, kRead, kReadEnd, kClose};
+  io_uring_sqe* sqes[] = {open, read, readEnd, close};
+  for (int k = 0; k < 4; ++k) sqes[k]->user_data = (static_cast<std::uint64_t>(i) << 2) | steps[k];
   return true;
 }
 
@@ -284,8 +278,4 @@ ReadAheadOutcome TakeFileReadAhead(const char* path, std::string* text) {
   return ReadAheadOutcome::kNone;
 }
 
-void ForgetFilesReadAhead() {
-  Batch& batch = ThisThreadBatch();
-  for (std::size_t i = 0; i < batch.count; ++i) batch.outcomes[i] = ReadAheadOutcome::kNone;
-  batch.count = 0;
-}
+void ForgetFilesReadAhead() { ThisThreadBatch().count = 0; }

@@ -123,16 +123,18 @@ ProfileLoad LoadProfile(const char* path, bool wantPath) {
   // (EIO, ENOMEM, ESTALE on a network or FUSE mount) leaves it open whether
   // the file is there, and is reported as it is: a write must then fail
   // rather than take an existing file for a new, empty one.
-  int error = 0;
-  if (inSnapshot) {
-    // A file read ahead needs no call at all; one found missing then needs
-    // no open to tell.
-    const ReadAheadOutcome ahead = TakeFileReadAhead(path, &AheadText());
-    if (ahead == ReadAheadOutcome::kRead) return CacheReadAhead(cache, path, path);
-    error = ahead == ReadAheadOutcome::kMissing ? ENOENT : OpenFileForReading(path, &file.handle, &st);
-  } else {
-    error = StatFile(path, &st);
-  }
+  //
+  // In a snapshot, a file read ahead needs no call at all (`*taken` is set,
+  // its text is in AheadText()), and one found missing needs no open to tell.
+  const auto openInSnapshot = [&](const char* candidate, bool* taken) {
+    const ReadAheadOutcome ahead = TakeFileReadAhead(candidate, &AheadText());
+    *taken = ahead == ReadAheadOutcome::kRead;
+    if (*taken) return 0;
+    return ahead == ReadAheadOutcome::kMissing ? ENOENT : OpenFileForReading(candidate, &file.handle, &st);
+  };
+  bool taken = false;
+  int error = inSnapshot ? openInSnapshot(path, &taken) : StatFile(path, &st);
+  if (taken) return CacheReadAhead(cache, path, path);
   bool found = error == 0;
   if (!found && IsNoSuchFileError(error)) {
     // Not there as spelled: use a spelling resolved before if its file is
@@ -156,15 +158,8 @@ ProfileLoad LoadProfile(const char* path, bool wantPath) {
       const std::string capitalised = CapitalisedLastName(path);
       capitalisedTested = !capitalised.empty();
       if (capitalisedTested) {
-        int err = 0;
-        if (inSnapshot) {
-          const ReadAheadOutcome ahead = TakeFileReadAhead(capitalised.c_str(), &AheadText());
-          if (ahead == ReadAheadOutcome::kRead) return CacheReadAhead(cache, path, capitalised.c_str());
-          err =
-              ahead == ReadAheadOutcome::kMissing ? ENOENT : OpenFileForReading(capitalised.c_str(), &file.handle, &st);
-        } else {
-          err = StatFile(capitalised.c_str(), &st);
-        }
+        const int err = inSnapshot ? openInSnapshot(capitalised.c_str(), &taken) : StatFile(capitalised.c_str(), &st);
+        if (taken) return CacheReadAhead(cache, path, capitalised.c_str());
         if (err == 0) {
           resolved = capitalised;
           found = true;
