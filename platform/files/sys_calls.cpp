@@ -1,10 +1,10 @@
 #include "platform/files/sys_calls.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -15,25 +15,19 @@
 
 namespace {
 
-// Open, read and close go to the kernel directly. The C library's wrappers
-// are thread cancellation points, and switch cancellation on and off around
-// every call; this program cancels no thread, and a scan makes thousands of
-// these calls.
-int RawOpenAt(int folder, const char* path, int flags, mode_t mode) {
-  return static_cast<int>(::syscall(SYS_openat, folder, path, flags, mode));
-}
-
+// Every call goes through the C library's own wrapper, never a raw system
+// call: a tool that watches or fails the program's file calls by standing in
+// for those wrappers (as fault-injection harnesses do) sees each one.
 // Reads and status calls inside a FolderWalkScope's folder walk from it.
 int RealOpen(const char* path, int flags, mode_t mode) {
   int folder = -1;
   const char* rest = nullptr;
   if ((flags & O_ACCMODE) == O_RDONLY && (flags & O_CREAT) == 0 && WalkFromScopeFolder(path, &folder, &rest)) {
-    return RawOpenAt(folder, rest, flags, mode);
+    return ::openat(folder, rest, flags, mode);
   }
-  return RawOpenAt(AT_FDCWD, path, flags, mode);
+  return ::open(path, flags, mode);
 }
-int RealClose(int fd) { return static_cast<int>(::syscall(SYS_close, fd)); }
-ssize_t RealRead(int fd, void* buf, std::size_t count) { return ::syscall(SYS_read, fd, buf, count); }
+ssize_t RealRead(int fd, void* buf, std::size_t count) { return ::read(fd, buf, count); }
 ssize_t RealWrite(int fd, const void* buf, std::size_t count) { return ::write(fd, buf, count); }
 int RealFstat(int fd, struct stat* st) { return ::fstat(fd, st); }
 int RealStat(const char* path, struct stat* st) {
@@ -50,12 +44,12 @@ int RealLstat(const char* path, struct stat* st) {
 }
 ssize_t RealReadlink(const char* path, char* buf, std::size_t size) { return ::readlink(path, buf, size); }
 int RealGetFlags(int fd, int* flags) { return ::ioctl(fd, FS_IOC_GETFLAGS, flags); }
-ssize_t RealGetdents(int fd, void* buf, std::size_t size) { return ::syscall(SYS_getdents64, fd, buf, size); }
+ssize_t RealGetdents(int fd, void* buf, std::size_t size) { return ::getdents64(fd, buf, size); }
 
 SysCalls RealCalls() {
   SysCalls c{};
   c.open = RealOpen;
-  c.close = RealClose;
+  c.close = ::close;
   c.read = RealRead;
   c.write = RealWrite;
   c.fstat = RealFstat;
