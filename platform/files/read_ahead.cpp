@@ -167,21 +167,21 @@ ReadAheadOutcome OutcomeOf(const ChainResult& r, std::size_t* size) {
   return ReadAheadOutcome::kRead;
 }
 
-// Queues the chain of file `i` of the batch; false when the ring has no room.
-bool QueueChain(io_uring* ring, Batch& batch, std::size_t i, char* endByte) {
+// Queues the chain that reads the file at `path` into `buffer` (of
+// kReadAheadBytes) through the ring's slot `slot`, its completions tagged
+// with `slot`; false when the ring has no room.
+bool QueueChain(io_uring* ring, const char* path, unsigned slot, char* buffer, char* endByte) {
   int folder = AT_FDCWD;
-  const char* rest = batch.paths[i].c_str();
-  WalkFromScopeFolder(batch.paths[i].c_str(), &folder, &rest);
+  const char* rest = path;
+  WalkFromScopeFolder(path, &folder, &rest);
   io_uring_sqe* open = io_uring_get_sqe(ring);
   io_uring_sqe* read = io_uring_get_sqe(ring);
   io_uring_sqe* readEnd = io_uring_get_sqe(ring);
   io_uring_sqe* close = io_uring_get_sqe(ring);
   if (open == nullptr || read == nullptr || readEnd == nullptr || close == nullptr) return false;
-  const unsigned slot = static_cast<unsigned>(i);
   io_uring_prep_openat_direct(open, folder, rest, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0, slot);
   // Offset -1: each read goes on from the file's own position.
-  io_uring_prep_read(read, static_cast<int>(slot), batch.buffers + i * kReadAheadBytes, kReadAheadBytes,
-                     static_cast<std::uint64_t>(-1));
+  io_uring_prep_read(read, static_cast<int>(slot), buffer, kReadAheadBytes, static_cast<std::uint64_t>(-1));
   io_uring_prep_read(readEnd, static_cast<int>(slot), endByte, 1, static_cast<std::uint64_t>(-1));
   io_uring_prep_close_direct(close, slot);
   for (io_uring_sqe* sqe : {read, readEnd}) {
@@ -192,7 +192,49 @@ bool QueueChain(io_uring* ring, Batch& batch, std::size_t i, char* endByte) {
   // Each completion tells its file and its step.
   const Step steps[] = {kOpen, kRead, kReadEnd, kClose};
   io_uring_sqe* sqes[] = {open, read, readEnd, close};
-  for (int k = 0; k < 4; ++k) sqes[k]->user_data = (static_cast<std::uint64_t>(i) << 2) | steps[k];
+  for (int k = 0; k < 4; ++k) sqes[k]->user_data = (static_cast<std::uint64_t>(slot) << 2) | steps[k];
+  return true;
+}
+
+// Submits the `count` chains queued (slots 0 to count - 1) and waits for all
+// their completions, filling `results`. False when the ring failed: it is
+// then broken, and requests may still be under way and write into the
+// chains' buffers, which the caller must never free or use again.
+bool RunChains(Ring& ring, std::size_t count, ChainResult* results) {
+  const unsigned expected = static_cast<unsigned>(count * kSteps);
+  unsigned submitted = 0;
+  while (submitted < expected) {
+    const int n = io_uring_submit(&ring.ring);
+    if (n == -EINTR) continue;
+    if (n <= 0) break;
+    submitted += static_cast<unsigned>(n);
+  }
+  // Every operation submitted completes before the buffers are touched
+  // again; operations never submitted stay unsent.
+  for (unsigned seen = 0; seen < submitted;) {
+    io_uring_cqe* cqe = nullptr;
+    const int waited = io_uring_wait_cqe(&ring.ring, &cqe);
+    if (waited == -EINTR) continue;
+    if (waited != 0) {
+      ring.Break();
+      return false;
+    }
+    const std::size_t i = static_cast<std::size_t>(cqe->user_data >> 2);
+    const auto step = static_cast<Step>(cqe->user_data & 3);
+    if (i < count) {
+      if (step == kOpen) results[i].open = cqe->res;
+      if (step == kRead) results[i].read = cqe->res;
+      if (step == kReadEnd) results[i].readEnd = cqe->res;
+    }
+    io_uring_cqe_seen(&ring.ring, cqe);
+    ++seen;
+  }
+  // A refused request: the operations that ran have completed, but nothing
+  // of these chains is trusted.
+  if (submitted != expected) {
+    ring.Break();
+    for (std::size_t i = 0; i < count; ++i) results[i] = ChainResult{};
+  }
   return true;
 }
 
@@ -214,50 +256,52 @@ void ReadFilesAhead(const char* const* paths, std::size_t count) {
   }
 
   for (std::size_t i = 0; i < count; ++i) {
-    if (!QueueChain(&ring.ring, batch, i, &batch.endBytes[i])) {
+    if (!QueueChain(&ring.ring, batch.paths[i].c_str(), static_cast<unsigned>(i), batch.buffers + i * kReadAheadBytes,
+                    &batch.endBytes[i])) {
       ring.Break();  // cannot happen with a ring sized for a full batch
       return;
     }
   }
-  const unsigned expected = static_cast<unsigned>(count * kSteps);
-  unsigned submitted = 0;
-  while (submitted < expected) {
-    const int n = io_uring_submit(&ring.ring);
-    if (n == -EINTR) continue;
-    if (n <= 0) break;
-    submitted += static_cast<unsigned>(n);
-  }
-  // Every operation submitted completes before the batch is used or the
-  // buffers are touched again; operations never submitted stay unsent.
   ChainResult results[kReadAheadFiles];
-  for (unsigned seen = 0; seen < submitted;) {
-    io_uring_cqe* cqe = nullptr;
-    const int waited = io_uring_wait_cqe(&ring.ring, &cqe);
-    if (waited == -EINTR) continue;
-    if (waited != 0) {
-      // Requests may still be under way and write into the buffers: they
-      // are left to them, never freed, and this thread stops reading ahead.
-      batch.buffers = nullptr;
-      batch.endBytes = nullptr;
-      ring.Break();
-      return;
-    }
-    const std::size_t i = static_cast<std::size_t>(cqe->user_data >> 2);
-    const auto step = static_cast<Step>(cqe->user_data & 3);
-    if (i < count) {
-      if (step == kOpen) results[i].open = cqe->res;
-      if (step == kRead) results[i].read = cqe->res;
-      if (step == kReadEnd) results[i].readEnd = cqe->res;
-    }
-    io_uring_cqe_seen(&ring.ring, cqe);
-    ++seen;
-  }
-  if (submitted != expected) {
-    ring.Break();  // a refused request: nothing of this batch is trusted
+  if (!RunChains(ring, count, results)) {
+    // The buffers are left to the requests under way, never freed, and this
+    // thread stops reading ahead.
+    batch.buffers = nullptr;
+    batch.endBytes = nullptr;
     return;
   }
   for (std::size_t i = 0; i < count; ++i) batch.outcomes[i] = OutcomeOf(results[i], &batch.sizes[i]);
   batch.count = count;
+}
+
+ReadAheadOutcome ReadFileAtOnce(const char* path, std::string* text) {
+  Batch& batch = ThisThreadBatch();
+  // The batch's chains have all ended, so their slots are free again.
+  if (batch.count == 0 || !RealSysCallsInForce()) return ReadAheadOutcome::kNone;
+  Ring& ring = ThisThreadRing();
+  if (!ring.Usable()) return ReadAheadOutcome::kNone;
+  try {
+    text->resize(kReadAheadBytes);
+  } catch (const std::bad_alloc&) {
+    return ReadAheadOutcome::kNone;
+  }
+  if (!QueueChain(&ring.ring, path, 0, &(*text)[0], &batch.endBytes[0])) {
+    ring.Break();
+    return ReadAheadOutcome::kNone;
+  }
+  ChainResult result;
+  if (!RunChains(ring, 1, &result)) {
+    // The text's memory is left to the request under way: moved into a
+    // text that is never freed (on purpose), and this thread stops reading
+    // ahead.
+    static_cast<void>(new std::string(std::move(*text)));
+    text->clear();
+    return ReadAheadOutcome::kNone;
+  }
+  std::size_t size = 0;
+  const ReadAheadOutcome outcome = OutcomeOf(result, &size);
+  if (outcome == ReadAheadOutcome::kRead) text->resize(size);
+  return outcome;
 }
 
 ReadAheadOutcome TakeFileReadAhead(const char* path, std::string* text) {

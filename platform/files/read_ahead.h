@@ -31,5 +31,13 @@ void ReadFilesAhead(const char* const* paths, std::size_t count);
 // A file is taken once; later calls give kNone.
 ReadAheadOutcome TakeFileReadAhead(const char* path, std::string* text);
 
+// Reads the one file at `path` at once, the way a batch reads each of its
+// files, into `*text`, and leaves the batch as it is: kRead with the file's
+// bytes in `*text`, kMissing, or kNone (read it the usual way; `*text` is
+// then unspecified). For a caller that reads ahead, a file its batch could
+// not hold (a name found in another letter case, say): only while this
+// thread holds a batch, and kNone at any other time.
+ReadAheadOutcome ReadFileAtOnce(const char* path, std::string* text);
+
 // Forgets this thread's batch.
 void ForgetFilesReadAhead();

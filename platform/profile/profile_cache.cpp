@@ -174,8 +174,15 @@ ProfileLoad LoadProfile(const char* path, bool wantPath) {
       bool exists = false;
       resolved = ResolveMissingPathCase(path, &exists, &error, capitalisedTested);
       if (error == 0 && exists && resolved != path) {
-        // In a snapshot the file is opened at once, as above.
-        error = inSnapshot ? OpenFileForReading(resolved.c_str(), &file.handle, &st) : StatFile(resolved.c_str(), &st);
+        // In a snapshot the file is read (while a batch is read ahead, with
+        // the batch's own means) or opened at once, as above.
+        if (inSnapshot) {
+          const ReadAheadOutcome once = ReadFileAtOnce(resolved.c_str(), &AheadText());
+          if (once == ReadAheadOutcome::kRead) return CacheReadAhead(cache, path, resolved.c_str());
+          error = once == ReadAheadOutcome::kMissing ? ENOENT : OpenFileForReading(resolved.c_str(), &file.handle, &st);
+        } else {
+          error = StatFile(resolved.c_str(), &st);
+        }
         found = error == 0;
       }
     }

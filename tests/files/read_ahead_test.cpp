@@ -113,3 +113,33 @@ TEST(ReadAhead, StandsAsideWhileTheCallsAreReplaced) {
   EXPECT_EQ(TakeFileReadAhead(a.c_str(), &text), ReadAheadOutcome::kRead);
   EXPECT_EQ(text, "a");
 }
+
+// A file read at once gives what a batch would, only while a batch is held,
+// and leaves that batch as it was.
+TEST(ReadAhead, AFileAtOnceWhileABatchIsHeld) {
+  TempDir dir;
+  const std::vector<Case> cases = LayOut(dir);
+  const std::string held = dir.Write("held.cfg", "held");
+  const char* batch[] = {held.c_str()};
+  std::string text;
+  ForgetFilesReadAhead();  // an earlier test's
+  EXPECT_EQ(ReadFileAtOnce((dir / "small.cfg").c_str(), &text), ReadAheadOutcome::kNone) << "no batch held";
+
+  ReadFilesAhead(batch, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    text = "before";
+    EXPECT_EQ(ReadFileAtOnce((dir / c.path).c_str(), &text), c.outcome);
+    if (c.outcome == ReadAheadOutcome::kRead) {
+      EXPECT_EQ(text, c.text);
+    }
+  }
+  EXPECT_EQ(TakeFileReadAhead(held.c_str(), &text), ReadAheadOutcome::kRead);
+  EXPECT_EQ(text, "held");
+  {
+    SysFaults faults;
+    EXPECT_EQ(ReadFileAtOnce((dir / "small.cfg").c_str(), &text), ReadAheadOutcome::kNone) << "calls replaced";
+  }
+  ForgetFilesReadAhead();
+  EXPECT_EQ(ReadFileAtOnce((dir / "small.cfg").c_str(), &text), ReadAheadOutcome::kNone) << "batch forgotten";
+}

@@ -5,4 +5,6 @@ void ReadFilesAhead(const char* const*, std::size_t) {}
 
 ReadAheadOutcome TakeFileReadAhead(const char*, std::string*) { return ReadAheadOutcome::kNone; }
 
+ReadAheadOutcome ReadFileAtOnce(const char*, std::string*) { return ReadAheadOutcome::kNone; }
+
 void ForgetFilesReadAhead() {}
