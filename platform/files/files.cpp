@@ -271,14 +271,16 @@ int _access(const char* path, int mode) {
     // followed, so one that leads nowhere is missing. Only a path that is not
     // there as spelled is looked for in other letter cases (without testing
     // it again); one that could not be checked (EIO, EACCES, ELOOP...) fails
-    // with that errno.
+    // with that errno. A path the folder memo already knows to be there in
+    // another case only needs no stat as spelled.
     struct stat st;
     std::string resolved;  // set only when the path was found in another case
     bool plain = false;    // a file or a folder
-    if (Sys().stat(path, &st) == 0) {
+    const bool knownMissing = OtherCaseInKeptListing(path);
+    if (!knownMissing && Sys().stat(path, &st) == 0) {
       plain = S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
     } else {
-      if (!IsNoSuchFileError(errno)) return -1;
+      if (!knownMissing && !IsNoSuchFileError(errno)) return -1;
       int error = 0;
       bool found = false;
       SeenKind seen = SeenKind::kNotSeen;

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files/atomic_file.h"
@@ -165,6 +167,26 @@ std::size_t KeptComponents(const std::string& path, const std::vector<std::size_
 }
 
 }  // namespace
+
+bool OtherCaseInKeptListing(const std::string& path) {
+  const std::size_t length = KeptFolderPrefix(path);
+  if (length == 0) return false;
+  const std::size_t end = std::min(path.find('/', length), path.size());
+  const std::string name = path.substr(length, end - length);
+  if (name.empty() || name == "." || name == "..") return false;
+  const std::string* names = KeptFolderNames(path.substr(0, length));
+  if (names == nullptr) return false;
+  bool otherCase = false;
+  for (std::size_t at = 0; at < names->size();) {
+    const char* entry = names->data() + at;
+    const std::size_t entryLength = std::strlen(entry);
+    const std::string_view listed(entry, entryLength);
+    if (listed == name) return false;
+    otherCase = otherCase || EqualNoCase(listed, name);
+    at += entryLength + 1;
+  }
+  return otherCase;
+}
 
 std::string CapitalisedLastName(const std::string& path) {
   const std::size_t start = path.rfind('/') + 1;  // 0 when there is no '/'

@@ -37,6 +37,15 @@ enum class SeenKind { kNotSeen, kFile, kFolder, kOther };
 std::string ResolveMissingPathCase(const std::string& path, bool* found = nullptr, int* error = nullptr,
                                    bool capitalisedTested = false, SeenKind* seen = nullptr);
 
+// Whether the open folder memo (folder_memo.h) tells that `path` is missing
+// as spelled and there in another letter case: it lies in a folder whose
+// listing the memo keeps, and that listing holds the path's next component
+// in another case only. The resolution then finds it in that listing, so a
+// test of the path as spelled can be spared. False when the memo cannot
+// tell, and when the listing lacks the name in every case: a name that came
+// since the listing was read is found only by a test on disk.
+bool OtherCaseInKeptListing(const std::string& path);
+
 // `path` with the first letter of its last component capitalised ("a/Panel"
 // for "a/panel"), or "" when that changes nothing or the file system ignores
 // letter case itself (Windows). When the path is missing as spelled and this

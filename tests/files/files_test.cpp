@@ -335,7 +335,9 @@ TEST(Access, AnEntryTheResolutionSawIsNotLookedAtAgain) {
 
   // Older packages in capitals, read as a scan reads them: the listing of
   // the aircraft folder made for its aircraft.cfg answers for the panel
-  // folder, and the panel file is found in capitals by a status call.
+  // folder (so the path as spelled is not tested), and the panel file is
+  // found in capitals by a status call. A folder the listing lacks in every
+  // case is still tested as spelled: it may have come since.
   dir.Write("p5/AIRCRAFT.CFG", "x");
   dir.Write("p5/PANEL/PANEL.CFG", "x");
   BeginFolderListingMemo();
@@ -343,8 +345,14 @@ TEST(Access, AnEntryTheResolutionSawIsNotLookedAtAgain) {
   {
     SysFaults sys;
     EXPECT_EQ(_access((dir / "p5/panel/panel.cfg").c_str(), 0), 0);
-    // As spelled; PANEL/panel.cfg; PANEL/Panel.cfg; PANEL/PANEL.CFG.
-    EXPECT_EQ(sys.Count(SysCallKind::kStat) + sys.Count(SysCallKind::kLstat), 4);
+    // PANEL/panel.cfg; PANEL/Panel.cfg; PANEL/PANEL.CFG.
+    EXPECT_EQ(sys.Count(SysCallKind::kStat) + sys.Count(SysCallKind::kLstat), 3);
+  }
+  dir.Write("p5/panel.vc/panel.cfg", "x");  // after the listing
+  {
+    SysFaults sys;
+    EXPECT_EQ(_access((dir / "p5/panel.vc/panel.cfg").c_str(), 0), 0);
+    EXPECT_EQ(sys.Count(SysCallKind::kStat) + sys.Count(SysCallKind::kLstat), 1);
   }
   EndFolderListingMemo();
 }
