@@ -276,31 +276,37 @@ void ReadFilesAhead(const char* const* paths, std::size_t count) {
 
 ReadAheadOutcome ReadFileAtOnce(const char* path, std::string* text) {
   Batch& batch = ThisThreadBatch();
-  // The batch's chains have all ended, so their slots are free again.
   if (batch.count == 0 || !RealSysCallsInForce()) return ReadAheadOutcome::kNone;
+  // A buffer of the batch that holds no file still to be taken. The ring's
+  // slots are all free again: the batch's chains have all ended.
+  std::size_t free = 0;
+  while (free < kReadAheadFiles && free < batch.count && batch.outcomes[free] == ReadAheadOutcome::kRead) ++free;
+  if (free == kReadAheadFiles) return ReadAheadOutcome::kNone;
   Ring& ring = ThisThreadRing();
   if (!ring.Usable()) return ReadAheadOutcome::kNone;
-  try {
-    text->resize(kReadAheadBytes);
-  } catch (const std::bad_alloc&) {
-    return ReadAheadOutcome::kNone;
-  }
-  if (!QueueChain(&ring.ring, path, 0, &(*text)[0], &batch.endBytes[0])) {
+  char* buffer = batch.buffers + free * kReadAheadBytes;
+  if (!QueueChain(&ring.ring, path, 0, buffer, &batch.endBytes[0])) {
     ring.Break();
     return ReadAheadOutcome::kNone;
   }
   ChainResult result;
   if (!RunChains(ring, 1, &result)) {
-    // The text's memory is left to the request under way: moved into a
-    // text that is never freed (on purpose), and this thread stops reading
-    // ahead.
-    static_cast<void>(new std::string(std::move(*text)));
-    text->clear();
+    // The buffers are left to the request under way, as in ReadFilesAhead,
+    // and the files of the batch are read the usual way.
+    batch.buffers = nullptr;
+    batch.endBytes = nullptr;
+    batch.count = 0;
     return ReadAheadOutcome::kNone;
   }
   std::size_t size = 0;
   const ReadAheadOutcome outcome = OutcomeOf(result, &size);
-  if (outcome == ReadAheadOutcome::kRead) text->resize(size);
+  if (outcome == ReadAheadOutcome::kRead) {
+    try {
+      text->assign(buffer, size);
+    } catch (const std::bad_alloc&) {
+      return ReadAheadOutcome::kNone;
+    }
+  }
   return outcome;
 }
 

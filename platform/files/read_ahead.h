@@ -32,11 +32,12 @@ void ReadFilesAhead(const char* const* paths, std::size_t count);
 ReadAheadOutcome TakeFileReadAhead(const char* path, std::string* text);
 
 // Reads the one file at `path` at once, the way a batch reads each of its
-// files, into `*text`, and leaves the batch as it is: kRead with the file's
-// bytes in `*text`, kMissing, or kNone (read it the usual way; `*text` is
-// then unspecified). For a caller that reads ahead, a file its batch could
-// not hold (a name found in another letter case, say): only while this
-// thread holds a batch, and kNone at any other time.
+// files, into a buffer of the batch that holds no file still to be taken,
+// and leaves the batch's files as they are: kRead with the file's bytes in
+// `*text`, kMissing, or kNone (read it the usual way). For a caller that
+// reads ahead, a file its batch could not hold (a name found in another
+// letter case, say): only while this thread holds a batch with a buffer to
+// spare, and kNone at any other time.
 ReadAheadOutcome ReadFileAtOnce(const char* path, std::string* text);
 
 // Forgets this thread's batch.

@@ -142,4 +142,22 @@ TEST(ReadAhead, AFileAtOnceWhileABatchIsHeld) {
   }
   ForgetFilesReadAhead();
   EXPECT_EQ(ReadFileAtOnce((dir / "small.cfg").c_str(), &text), ReadAheadOutcome::kNone) << "batch forgotten";
+
+  // A full batch, none of it taken: no buffer to spare. Once one file is
+  // taken, its buffer serves, and the others are still there whole.
+  std::vector<std::string> paths;
+  std::vector<const char*> pointers;
+  for (std::size_t i = 0; i < kReadAheadFiles; ++i)
+    paths.push_back(dir.Write("f" + std::to_string(i), std::to_string(i)));
+  for (const std::string& p : paths) pointers.push_back(p.c_str());
+  ReadFilesAhead(pointers.data(), pointers.size());
+  EXPECT_EQ(ReadFileAtOnce((dir / "small.cfg").c_str(), &text), ReadAheadOutcome::kNone) << "no buffer to spare";
+  EXPECT_EQ(TakeFileReadAhead(pointers[0], &text), ReadAheadOutcome::kRead);
+  EXPECT_EQ(ReadFileAtOnce((dir / "whole.cfg").c_str(), &text), ReadAheadOutcome::kRead);
+  EXPECT_EQ(text, std::string(kReadAheadBytes, 'x'));
+  for (std::size_t i = 1; i < kReadAheadFiles; ++i) {
+    EXPECT_EQ(TakeFileReadAhead(pointers[i], &text), ReadAheadOutcome::kRead);
+    EXPECT_EQ(text, std::to_string(i));
+  }
+  ForgetFilesReadAhead();
 }
