@@ -44,11 +44,16 @@ ThreadCache& Cache() {
   return cache;
 }
 
-// The entry to fill for a new file: a free one, else the least recently used.
+// The entry to fill for a new file: a free one, else one that no read can
+// take any more (a file read ahead, whose snapshot has ended), else the least
+// recently used. A scan, which reads one file ahead per snapshot, so keeps
+// reusing one entry: its text's memory, already there and in the processor's
+// caches, instead of the room of every entry in turn.
 CacheEntry& SlotForNewEntry(ThreadCache& cache) {
   CacheEntry* best = &cache.entries[0];
   for (CacheEntry& e : cache.entries) {
     if (!e.used) return e;
+    if (!e.stamped && !(cache.snapshotDepth > 0 && e.snapshot == cache.snapshot)) return e;
     if (e.lastUse < best->lastUse) best = &e;
   }
   return *best;

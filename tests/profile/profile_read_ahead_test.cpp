@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/profile/profile.h"
 #include "tests/support/temp_dir.h"
@@ -65,4 +66,30 @@ TEST(ProfileReadAhead, AWriteOfThisThreadIsSeenByItsLaterReads) {
   ASSERT_TRUE(WritePrivateProfileStringA("fltsim.0", "title", "written", a.c_str()));
   const ProfileSnapshotScope snapshot;
   EXPECT_EQ(Title(a), "written");
+}
+
+// The files a scan reads ahead, one to a snapshot, do not push the files read
+// before out of the cache: once its snapshot has ended, such a file's entry
+// is the one reused.
+TEST(ProfileReadAhead, FilesReadAheadDoNotPushOthersOutOfTheCache) {
+  TempDir dir;
+  std::vector<std::string> kept;
+  for (const char* name : {"p1.cfg", "p2.cfg", "p3.cfg"}) kept.push_back(dir.Write(name, Cfg(name)));
+  for (const std::string& path : kept) EXPECT_EQ(Title(path), path.substr(path.rfind('/') + 1));
+
+  std::vector<std::string> scanned;
+  for (int i = 0; i < 6; ++i) scanned.push_back(dir.Write("s" + std::to_string(i) + "/aircraft.cfg", Cfg("s")));
+  std::vector<const char*> paths;
+  for (const std::string& path : scanned) paths.push_back(path.c_str());
+  {
+    const ProfileReadAheadScope ahead(paths.data(), paths.size());
+    for (const std::string& path : scanned) {
+      const ProfileSnapshotScope snapshot;
+      EXPECT_EQ(Title(path), "s");
+    }
+  }
+  // Still cached: read again without a parse.
+  const std::size_t parses = ProfileParseCountForThisThread();
+  for (const std::string& path : kept) EXPECT_EQ(Title(path), path.substr(path.rfind('/') + 1));
+  EXPECT_EQ(ProfileParseCountForThisThread(), parses);
 }
