@@ -34,21 +34,67 @@ std::atomic<unsigned> g_forks{0};
 
 void CountFork() { g_forks.fetch_add(1, std::memory_order_relaxed); }
 
-// This thread's ring, made on first use. `broken`: it could not be made, or
-// a request to it failed; this thread then reads nothing ahead.
+// Rings are kept for the life of the process and handed on from a thread
+// that ends to the next one that reads ahead, as the buffers are below:
+// making a ring with its table of slots and taking it down again cost a new
+// thread about 0.3 ms, and a scan starts a new helper thread each time.
+class RingPool {
+ public:
+  // A kept ring made in this process (not before a fork), or null.
+  io_uring* Take(unsigned forks) {
+    std::lock_guard<std::mutex> held(m_lock);
+    while (!m_free.empty()) {
+      const Kept kept = m_free.back();
+      m_free.pop_back();
+      if (kept.forks == forks) return kept.ring;
+      io_uring_queue_exit(kept.ring);  // the parent's: this process's copy goes
+      delete kept.ring;
+    }
+    return nullptr;
+  }
+  // Keeps an idle ring (no request under way, every slot closed); one that
+  // cannot be kept is taken down.
+  void Give(io_uring* ring, unsigned forks) {
+    std::lock_guard<std::mutex> held(m_lock);
+    try {
+      m_free.push_back(Kept{ring, forks});
+    } catch (const std::bad_alloc&) {
+      io_uring_queue_exit(ring);
+      delete ring;
+    }
+  }
+
+ private:
+  struct Kept {
+    io_uring* ring;
+    unsigned forks;  // g_forks when it was made
+  };
+  std::mutex m_lock;
+  std::vector<Kept> m_free;
+};
+
+// Never destroyed: threads give their rings back as they end, up to the end
+// of the process.
+RingPool& Rings() {
+  static RingPool* pool = new RingPool;
+  return *pool;
+}
+
+// This thread's ring, taken from the pool or made on first use. `broken`: it
+// could not be made, or a request to it failed; this thread then reads
+// nothing ahead.
 struct Ring {
-  io_uring ring{};
-  bool ready = false;
+  io_uring* ring = nullptr;
   bool broken = false;
   unsigned forks = 0;  // g_forks when the ring was made
 
   ~Ring() {
-    if (ready) io_uring_queue_exit(&ring);
+    if (ring != nullptr) Rings().Give(ring, forks);
   }
 
   bool Usable() {
-    if (ready && forks != g_forks.load(std::memory_order_relaxed)) Break();  // the parent's ring
-    if (ready) return true;
+    if (ring != nullptr && forks != g_forks.load(std::memory_order_relaxed)) Break();  // the parent's ring
+    if (ring != nullptr) return true;
     if (broken) return false;
     static const bool watched = ::pthread_atfork(nullptr, nullptr, CountFork) == 0;
     if (!watched) {
@@ -56,26 +102,35 @@ struct Ring {
       return false;
     }
     forks = g_forks.load(std::memory_order_relaxed);
+    ring = Rings().Take(forks);
+    if (ring != nullptr) return true;
+    io_uring* made = new (std::nothrow) io_uring{};
+    if (made == nullptr) return false;  // no memory now: read the usual way
     // SUBMIT_ALL: an operation that fails at submission does not hold back
     // the ones after it, so every operation gives one completion.
-    if (io_uring_queue_init(kReadAheadFiles * kSteps, &ring, IORING_SETUP_SUBMIT_ALL) != 0) {
+    if (io_uring_queue_init(kReadAheadFiles * kSteps, made, IORING_SETUP_SUBMIT_ALL) != 0) {
+      delete made;
       broken = true;
       return false;
     }
     int slots[kReadAheadFiles];
     for (int& slot : slots) slot = -1;  // free slots for the opens to fill
-    if (io_uring_register_files(&ring, slots, kReadAheadFiles) != 0) {
-      io_uring_queue_exit(&ring);
+    if (io_uring_register_files(made, slots, kReadAheadFiles) != 0) {
+      io_uring_queue_exit(made);
+      delete made;
       broken = true;
       return false;
     }
-    ready = true;
+    ring = made;
     return true;
   }
 
   void Break() {
-    if (ready) io_uring_queue_exit(&ring);
-    ready = false;
+    if (ring != nullptr) {
+      io_uring_queue_exit(ring);
+      delete ring;
+    }
+    ring = nullptr;
     broken = true;
   }
 };
@@ -204,7 +259,7 @@ bool RunChains(Ring& ring, std::size_t count, ChainResult* results) {
   const unsigned expected = static_cast<unsigned>(count * kSteps);
   unsigned submitted = 0;
   while (submitted < expected) {
-    const int n = io_uring_submit(&ring.ring);
+    const int n = io_uring_submit(ring.ring);
     if (n == -EINTR) continue;
     if (n <= 0) break;
     submitted += static_cast<unsigned>(n);
@@ -213,7 +268,7 @@ bool RunChains(Ring& ring, std::size_t count, ChainResult* results) {
   // again; operations never submitted stay unsent.
   for (unsigned seen = 0; seen < submitted;) {
     io_uring_cqe* cqe = nullptr;
-    const int waited = io_uring_wait_cqe(&ring.ring, &cqe);
+    const int waited = io_uring_wait_cqe(ring.ring, &cqe);
     if (waited == -EINTR) continue;
     if (waited != 0) {
       ring.Break();
@@ -226,7 +281,7 @@ bool RunChains(Ring& ring, std::size_t count, ChainResult* results) {
       if (step == kRead) results[i].read = cqe->res;
       if (step == kReadEnd) results[i].readEnd = cqe->res;
     }
-    io_uring_cqe_seen(&ring.ring, cqe);
+    io_uring_cqe_seen(ring.ring, cqe);
     ++seen;
   }
   // A refused request: the operations that ran have completed, but nothing
@@ -256,7 +311,7 @@ void ReadFilesAhead(const char* const* paths, std::size_t count) {
   }
 
   for (std::size_t i = 0; i < count; ++i) {
-    if (!QueueChain(&ring.ring, batch.paths[i].c_str(), static_cast<unsigned>(i), batch.buffers + i * kReadAheadBytes,
+    if (!QueueChain(ring.ring, batch.paths[i].c_str(), static_cast<unsigned>(i), batch.buffers + i * kReadAheadBytes,
                     &batch.endBytes[i])) {
       ring.Break();  // cannot happen with a ring sized for a full batch
       return;
@@ -285,7 +340,7 @@ ReadAheadOutcome ReadFileAtOnce(const char* path, std::string* text) {
   Ring& ring = ThisThreadRing();
   if (!ring.Usable()) return ReadAheadOutcome::kNone;
   char* buffer = batch.buffers + free * kReadAheadBytes;
-  if (!QueueChain(&ring.ring, path, 0, buffer, &batch.endBytes[0])) {
+  if (!QueueChain(ring.ring, path, 0, buffer, &batch.endBytes[0])) {
     ring.Break();
     return ReadAheadOutcome::kNone;
   }

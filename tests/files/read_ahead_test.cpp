@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/files/folder_walk.h"
@@ -160,4 +162,54 @@ TEST(ReadAhead, AFileAtOnceWhileABatchIsHeld) {
     EXPECT_EQ(text, std::to_string(i));
   }
   ForgetFilesReadAhead();
+}
+
+// A thread that ends hands its ring on to the next thread that reads ahead;
+// a forked child, which shares the rings of its parent, never uses them, and
+// the parent's reads stay right.
+TEST(ReadAhead, RingsPassFromThreadToThreadButNotIntoAChild) {
+  TempDir dir;
+  const std::string a = dir.Write("a.cfg", "a"), b = dir.Write("b.cfg", "b");
+  const char* first[] = {a.c_str()};
+  const char* second[] = {b.c_str()};
+  const auto readAhead = [](const char* const* paths, const char* expected) {
+    std::string text;
+    ReadFilesAhead(paths, 1);
+    const bool right = TakeFileReadAhead(paths[0], &text) == ReadAheadOutcome::kRead && text == expected;
+    ForgetFilesReadAhead();
+    return right;
+  };
+  // This thread's own ring first; the threads after it then pass theirs on,
+  // which is kept while the child is forked.
+  ASSERT_TRUE(readAhead(first, "a"));
+  for (int i = 0; i < 3; ++i) {
+    bool right = false;
+    std::thread([&] { right = readAhead(i % 2 == 0 ? first : second, i % 2 == 0 ? "a" : "b"); }).join();
+    EXPECT_TRUE(right) << "thread " << i;
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // The child's reads give the file, read ahead on a ring of its own or
+    // the usual way: on this thread, and on a new one (which finds the
+    // parent's kept rings).
+    bool wrong = false;
+    const auto readInChild = [&] {
+      std::string text;
+      ReadFilesAhead(second, 1);
+      wrong = wrong || (TakeFileReadAhead(b.c_str(), &text) == ReadAheadOutcome::kRead && text != "b");
+      ForgetFilesReadAhead();
+    };
+    readInChild();
+    std::thread(readInChild).join();
+    ::_exit(wrong ? 1 : 0);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(readAhead(i % 2 == 0 ? first : second, i % 2 == 0 ? "a" : "b"));
+    bool right = false;
+    std::thread([&] { right = readAhead(i % 2 == 0 ? first : second, i % 2 == 0 ? "a" : "b"); }).join();
+    EXPECT_TRUE(right) << "thread " << i << " after the child";
+  }
 }
