@@ -171,10 +171,12 @@ struct PanelTests {
 };
 
 // One entry's staged fields, built here and appended to the staged text at
-// once: each field is its length in two bytes, then its bytes.
+// once: each field is its length in two bytes, then its bytes. The folder,
+// the same for every entry of a folder, is not staged: it is built once when
+// the folder is published.
 class PackedFields {
  public:
-  // Every field is shorter than MAX_PATH, so six of them always fit; a
+  // Every field is shorter than MAX_PATH, so five of them always fit; a
   // longer one is refused all the same rather than cut.
   void Add(const char* field, std::size_t length) {
     static_assert(MAX_PATH <= 0xFFFF, "a field's length fits two bytes");
@@ -187,7 +189,7 @@ class PackedFields {
   void AppendTo(std::string& staging) const { staging.append(m_bytes, m_length); }
 
  private:
-  char m_bytes[6 * (2 + MAX_PATH)];
+  char m_bytes[5 * (2 + MAX_PATH)];
   std::size_t m_length = 0;
 };
 
@@ -255,7 +257,7 @@ void SetFindName(WIN32_FIND_DATAA* data, const char* name) {
 }  // namespace
 
 // The accepted sections of one aircraft folder, read ahead of the table:
-// per entry its six fields, one after the other (see PackedFields).
+// per entry its fields but the folder, one after the other (see PackedFields).
 struct CAircraftLibrary::StagedFolder {
   const char* name = nullptr;  // in the scan's FolderNames
   std::string packed;
@@ -533,6 +535,13 @@ void CAircraftLibrary::ScanFolders(ScanState& scan, HANDLE search, WIN32_FIND_DA
 // Copies the staged entries of `folder` into the table after the published
 // ones, raising the count after each entry's fields are all written.
 void CAircraftLibrary::Publish(ScanState& scan, StagedFolder& folder) {
+  if (folder.entries == 0) return;
+  // The folder of every entry: the start of the aircraft.cfg path, built as
+  // the folder's reading built it (which fitted, since it staged entries).
+  char cfgPath[MAX_PATH];
+  static_assert(sizeof cfgPath <= sizeof AircraftEntry::folder, "a folder path fits the field");
+  std::size_t folderLength = 0;
+  if (!BuildCfgPath(scan.cfgRootPath, scan.rootLength, folder.name, cfgPath, sizeof cfgPath, &folderLength)) return;
   std::size_t at = 0;
   for (int i = 0; i < folder.entries; ++i) {
     if (scan.count == kMaxAircraft) {
@@ -547,7 +556,8 @@ void CAircraftLibrary::Publish(ScanState& scan, StagedFolder& folder) {
     TakeField(folder.packed, at, e.manufacturer);
     TakeField(folder.packed, at, e.type);
     TakeField(folder.packed, at, e.variation);
-    TakeField(folder.packed, at, e.folder);
+    CopyBytes(e.folder, cfgPath, folderLength);
+    e.folder[folderLength] = '\0';
     TakeField(folder.packed, at, e.panel);
     // Release: a reader that sees the new count sees every field above.
     ++scan.count;
@@ -646,7 +656,6 @@ void CAircraftLibrary::ReadAircraftCfg(ScanState& scan, const WIN32_FIND_DATAA& 
       fields.Add(e.manufacturer, manufacturerLength);
       fields.Add(e.type, typeLength);
       fields.Add(e.variation, variationLength);
-      fields.Add(scan.cfgFilePath, folderLength);  // the folder is the start of the aircraft.cfg path
       fields.Add(panel, panelLength);
       fields.AppendTo(scan.staging);
       ++scan.staged->entries;
