@@ -251,6 +251,17 @@ bool QueueChain(io_uring* ring, const char* path, unsigned slot, char* buffer, c
   return true;
 }
 
+// Copies a file read ahead into `text`; false when memory ran out (the file
+// is then read the usual way).
+bool CopyOut(const char* bytes, std::size_t size, std::string* text) {
+  try {
+    text->assign(bytes, size);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 // Submits the `count` chains queued (slots 0 to count - 1) and waits for all
 // their completions, filling `results`. False when the ring failed: it is
 // then broken, and requests may still be under way and write into the
@@ -332,10 +343,11 @@ void ReadFilesAhead(const char* const* paths, std::size_t count) {
 ReadAheadOutcome ReadFileAtOnce(const char* path, std::string* text) {
   Batch& batch = ThisThreadBatch();
   if (batch.count == 0 || !RealSysCallsInForce()) return ReadAheadOutcome::kNone;
-  // A buffer of the batch that holds no file still to be taken. The ring's
-  // slots are all free again: the batch's chains have all ended.
+  // A buffer of the batch that holds no file still to be taken (past its
+  // files, or one not read); none when all kReadAheadFiles hold one. The
+  // ring's slots are all free again: the batch's chains have all ended.
   std::size_t free = 0;
-  while (free < kReadAheadFiles && free < batch.count && batch.outcomes[free] == ReadAheadOutcome::kRead) ++free;
+  while (free < batch.count && batch.outcomes[free] == ReadAheadOutcome::kRead) ++free;
   if (free == kReadAheadFiles) return ReadAheadOutcome::kNone;
   Ring& ring = ThisThreadRing();
   if (!ring.Usable()) return ReadAheadOutcome::kNone;
@@ -355,13 +367,7 @@ ReadAheadOutcome ReadFileAtOnce(const char* path, std::string* text) {
   }
   std::size_t size = 0;
   const ReadAheadOutcome outcome = OutcomeOf(result, &size);
-  if (outcome == ReadAheadOutcome::kRead) {
-    try {
-      text->assign(buffer, size);
-    } catch (const std::bad_alloc&) {
-      return ReadAheadOutcome::kNone;
-    }
-  }
+  if (outcome == ReadAheadOutcome::kRead && !CopyOut(buffer, size, text)) return ReadAheadOutcome::kNone;
   return outcome;
 }
 
@@ -371,12 +377,8 @@ ReadAheadOutcome TakeFileReadAhead(const char* path, std::string* text) {
     if (batch.outcomes[i] == ReadAheadOutcome::kNone || batch.paths[i] != path) continue;
     const ReadAheadOutcome outcome = batch.outcomes[i];
     batch.outcomes[i] = ReadAheadOutcome::kNone;  // taken
-    if (outcome == ReadAheadOutcome::kRead) {
-      try {
-        text->assign(batch.buffers + i * kReadAheadBytes, batch.sizes[i]);
-      } catch (const std::bad_alloc&) {
-        return ReadAheadOutcome::kNone;
-      }
+    if (outcome == ReadAheadOutcome::kRead && !CopyOut(batch.buffers + i * kReadAheadBytes, batch.sizes[i], text)) {
+      return ReadAheadOutcome::kNone;
     }
     return outcome;
   }

@@ -18,6 +18,7 @@ namespace {
 // Every call goes through the C library's own wrapper, never a raw system
 // call: a tool that watches or fails the program's file calls by standing in
 // for those wrappers (as fault-injection harnesses do) sees each one.
+
 // Reads and status calls inside a FolderWalkScope's folder walk from it.
 int RealOpen(const char* path, int flags, mode_t mode) {
   int folder = -1;

@@ -130,15 +130,15 @@ ProfileLoad LoadProfile(const char* path, bool wantPath) {
   // rather than take an existing file for a new, empty one.
   //
   // In a snapshot, a file read ahead needs no call at all (`*taken` is set,
-  // its text is in AheadText()), and one found missing needs no open to tell.
-  const auto openInSnapshot = [&](const char* candidate, bool* taken) {
-    const ReadAheadOutcome ahead = TakeFileReadAhead(candidate, &AheadText());
+  // its text is in AheadText()), and one found missing needs no open to tell;
+  // `ahead` is what the read-ahead gave for `candidate`.
+  const auto openInSnapshot = [&](ReadAheadOutcome ahead, const char* candidate, bool* taken) {
     *taken = ahead == ReadAheadOutcome::kRead;
     if (*taken) return 0;
     return ahead == ReadAheadOutcome::kMissing ? ENOENT : OpenFileForReading(candidate, &file.handle, &st);
   };
   bool taken = false;
-  int error = inSnapshot ? openInSnapshot(path, &taken) : StatFile(path, &st);
+  int error = inSnapshot ? openInSnapshot(TakeFileReadAhead(path, &AheadText()), path, &taken) : StatFile(path, &st);
   if (taken) return CacheReadAhead(cache, path, path);
   bool found = error == 0;
   if (!found && IsNoSuchFileError(error)) {
@@ -163,7 +163,9 @@ ProfileLoad LoadProfile(const char* path, bool wantPath) {
       const std::string capitalised = CapitalisedLastName(path);
       capitalisedTested = !capitalised.empty();
       if (capitalisedTested) {
-        const int err = inSnapshot ? openInSnapshot(capitalised.c_str(), &taken) : StatFile(capitalised.c_str(), &st);
+        const int err = inSnapshot ? openInSnapshot(TakeFileReadAhead(capitalised.c_str(), &AheadText()),
+                                                    capitalised.c_str(), &taken)
+                                   : StatFile(capitalised.c_str(), &st);
         if (taken) return CacheReadAhead(cache, path, capitalised.c_str());
         if (err == 0) {
           resolved = capitalised;
@@ -179,15 +181,11 @@ ProfileLoad LoadProfile(const char* path, bool wantPath) {
       bool exists = false;
       resolved = ResolveMissingPathCase(path, &exists, &error, capitalisedTested);
       if (error == 0 && exists && resolved != path) {
-        // In a snapshot the file is read (while a batch is read ahead, with
-        // the batch's own means) or opened at once, as above.
-        if (inSnapshot) {
-          const ReadAheadOutcome once = ReadFileAtOnce(resolved.c_str(), &AheadText());
-          if (once == ReadAheadOutcome::kRead) return CacheReadAhead(cache, path, resolved.c_str());
-          error = once == ReadAheadOutcome::kMissing ? ENOENT : OpenFileForReading(resolved.c_str(), &file.handle, &st);
-        } else {
-          error = StatFile(resolved.c_str(), &st);
-        }
+        // In a snapshot the file is read at once (while a batch is read
+        // ahead, with the batch's own means) or opened, as above.
+        error = inSnapshot ? openInSnapshot(ReadFileAtOnce(resolved.c_str(), &AheadText()), resolved.c_str(), &taken)
+                           : StatFile(resolved.c_str(), &st);
+        if (taken) return CacheReadAhead(cache, path, resolved.c_str());
         found = error == 0;
       }
     }
