@@ -6,8 +6,9 @@
 # prefix's server is stopped; a second one prints what Wine said, under
 # NAME, and returns 1.
 gaugefit_wineboot() {
-  local name=$1 log
-  log=$(mktemp "${TMPDIR:-/tmp}/gaugefit-wineboot.XXXXXX")
+  # What Wine says goes beside the prefix, in a folder the caller can write
+  # to, whichever user it runs as.
+  local name=$1 log=$WINEPREFIX.wineboot.log
   if ! "$wine" wineboot -i >"$log" 2>&1; then
     echo "$name: wineboot failed, trying once more" >&2
     "$wineserver" -k 2>/dev/null || true
