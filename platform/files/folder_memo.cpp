@@ -81,7 +81,7 @@ void ForgetFolderListings() {
   DropKeptListings(ThisThreadMemo());
 }
 
-const std::string* KeptFolderNames(const std::string& folder) {
+const std::string* KeptFolderNames(std::string_view folder) {
   Memo& memo = ThisThreadMemo();
   if (memo.depth == 0) return nullptr;
   for (KeptListing& l : memo.listings) {
@@ -105,7 +105,7 @@ void KeepFolderNames(const std::string& folder, std::string names) {
   slot->lastUse = ++memo.clock;
 }
 
-std::size_t KeptFolderPrefix(const std::string& path) {
+std::size_t KeptFolderPrefix(std::string_view path) {
   const Memo& memo = ThisThreadMemo();
   if (memo.depth == 0) return 0;
   std::size_t best = 0;

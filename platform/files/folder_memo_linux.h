@@ -4,15 +4,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The kept names (each terminated) of `folder`, spelled as it was listed and
 // ending in '/'; null when the memo keeps no listing of it.
-const std::string* KeptFolderNames(const std::string& folder);
+const std::string* KeptFolderNames(std::string_view folder);
 // Keeps the whole listing of `folder` while a memo is open (else nothing).
 void KeepFolderNames(const std::string& folder, std::string names);
 // The length of the longest folder kept by the memo that `path` lies in
 // (its '/' included), or 0.
-std::size_t KeptFolderPrefix(const std::string& path);
+std::size_t KeptFolderPrefix(std::string_view path);
 
 // The listing of a whole folder, given by its full path, that an open
 // wildcard search (FindFirstFileA) took when it began: `names` (each

@@ -168,11 +168,11 @@ std::size_t KeptComponents(const std::string& path, const std::vector<std::size_
 
 }  // namespace
 
-bool OtherCaseInKeptListing(const std::string& path) {
+bool OtherCaseInKeptListing(std::string_view path) {
   const std::size_t length = KeptFolderPrefix(path);
   if (length == 0) return false;
   const std::size_t end = std::min(path.find('/', length), path.size());
-  const std::string name = path.substr(length, end - length);
+  const std::string_view name = path.substr(length, end - length);
   if (name.empty() || name == "." || name == "..") return false;
   const std::string* names = KeptFolderNames(path.substr(0, length));
   if (names == nullptr) return false;

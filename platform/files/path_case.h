@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Returns the path of an existing entry that `path` names without regard to
 // ASCII letter case. A component that exists as spelled is kept as spelled;
@@ -44,7 +45,7 @@ std::string ResolveMissingPathCase(const std::string& path, bool* found = nullpt
 // test of the path as spelled can be spared. False when the memo cannot
 // tell, and when the listing lacks the name in every case: a name that came
 // since the listing was read is found only by a test on disk.
-bool OtherCaseInKeptListing(const std::string& path);
+bool OtherCaseInKeptListing(std::string_view path);
 
 // `path` with the first letter of its last component capitalised ("a/Panel"
 // for "a/panel"), or "" when that changes nothing or the file system ignores
