@@ -1,10 +1,12 @@
-// The Linux side of read_ahead.h: one io_uring request per batch. Each file
-// is a chain of four operations on a slot of the ring's own descriptor table:
-// open, read the file into its buffer, read once more (which must find the
-// end), close. The chain is hard-linked, so the close runs whatever came
-// before it. Reads never wait for a disk (RWF_NOWAIT), and the open is
-// non-blocking, so a pipe under the name cannot hang the batch: what cannot
-// be read at once is left to the usual read.
+// The Linux side of read_ahead.h: one io_uring request per batch, and a
+// second one for the other spellings of the files the first found missing.
+// Each file is a chain of four operations on a slot of the ring's own
+// descriptor table: open, read the file into its buffer, read once more
+// (which must find the end), close. An open that fails ends its chain (there
+// is nothing to read or close); after an open the chain is hard-linked, so
+// the close runs whatever the reads did. Reads never wait for a disk
+// (RWF_NOWAIT), and the open is non-blocking, so a pipe under the name cannot
+// hang the batch: what cannot be read at once is left to the usual read.
 #include "platform/files/read_ahead.h"
 
 #include <fcntl.h>
@@ -243,7 +245,8 @@ bool QueueChain(io_uring* ring, const char* path, unsigned slot, char* buffer, c
     sqe->rw_flags = RWF_NOWAIT;
     sqe->flags |= IOSQE_FIXED_FILE;
   }
-  for (io_uring_sqe* sqe : {open, read, readEnd}) sqe->flags |= IOSQE_IO_HARDLINK;
+  open->flags |= IOSQE_IO_LINK;
+  for (io_uring_sqe* sqe : {read, readEnd}) sqe->flags |= IOSQE_IO_HARDLINK;
   // Each completion tells its file and its step.
   const Step steps[] = {kOpen, kRead, kReadEnd, kClose};
   io_uring_sqe* sqes[] = {open, read, readEnd, close};
@@ -262,11 +265,12 @@ bool CopyOut(const char* bytes, std::size_t size, std::string* text) {
   }
 }
 
-// Submits the `count` chains queued (slots 0 to count - 1) and waits for all
-// their completions, filling `results`. False when the ring failed: it is
-// then broken, and requests may still be under way and write into the
-// chains' buffers, which the caller must never free or use again.
-bool RunChains(Ring& ring, std::size_t count, ChainResult* results) {
+// Submits the `count` chains queued (slots `first` to first + count - 1) and
+// waits for all their completions, filling `results` (one per chain). False
+// when the ring failed: it is then broken, and requests may still be under
+// way and write into the chains' buffers, which the caller must never free
+// or use again.
+bool RunChains(Ring& ring, std::size_t first, std::size_t count, ChainResult* results) {
   const unsigned expected = static_cast<unsigned>(count * kSteps);
   unsigned submitted = 0;
   while (submitted < expected) {
@@ -285,9 +289,10 @@ bool RunChains(Ring& ring, std::size_t count, ChainResult* results) {
       ring.Break();
       return false;
     }
-    const std::size_t i = static_cast<std::size_t>(cqe->user_data >> 2);
+    const std::size_t slot = static_cast<std::size_t>(cqe->user_data >> 2);
+    const std::size_t i = slot - first;  // past count for a slot before `first`
     const auto step = static_cast<Step>(cqe->user_data & 3);
-    if (i < count) {
+    if (slot >= first && i < count) {
       if (step == kOpen) results[i].open = cqe->res;
       if (step == kRead) results[i].read = cqe->res;
       if (step == kReadEnd) results[i].readEnd = cqe->res;
@@ -306,7 +311,45 @@ bool RunChains(Ring& ring, std::size_t count, ChainResult* results) {
 
 }  // namespace
 
-void ReadFilesAhead(const char* const* paths, std::size_t count) {
+// Forgets this thread's batch after a failed request, whose operations may
+// still write into the batch's buffers: those are left to them, never freed,
+// and this thread stops reading ahead.
+void AbandonBatch(Batch& batch) {
+  batch.buffers = nullptr;
+  batch.endBytes = nullptr;
+  batch.count = 0;
+}
+
+// Reads, in a second request, `otherwise[i]` for each file i of the batch
+// that its first request found missing, as far as the batch has room.
+void ReadOtherSpellings(Ring& ring, Batch& batch, const char* const* otherwise) {
+  const std::size_t first = batch.count;
+  std::size_t next = first;
+  for (std::size_t i = 0; i < first && next < kReadAheadFiles; ++i) {
+    if (batch.outcomes[i] != ReadAheadOutcome::kMissing || otherwise[i] == nullptr || *otherwise[i] == '\0') continue;
+    try {
+      batch.paths[next] = otherwise[i];
+    } catch (const std::bad_alloc&) {
+      break;  // not read ahead: a read of it finds it the usual way
+    }
+    if (!QueueChain(ring.ring, batch.paths[next].c_str(), static_cast<unsigned>(next),
+                    batch.buffers + next * kReadAheadBytes, &batch.endBytes[next])) {
+      ring.Break();  // cannot happen: the first request's chains have all ended
+      return;        // the first request's files stay to be taken
+    }
+    ++next;
+  }
+  if (next == first) return;
+  ChainResult results[kReadAheadFiles];
+  if (!RunChains(ring, first, next - first, results)) {
+    AbandonBatch(batch);
+    return;
+  }
+  for (std::size_t i = first; i < next; ++i) batch.outcomes[i] = OutcomeOf(results[i - first], &batch.sizes[i]);
+  batch.count = next;
+}
+
+void ReadFilesAhead(const char* const* paths, std::size_t count, const char* const* otherwise) {
   Batch& batch = ThisThreadBatch();
   ForgetFilesReadAhead();
   if (count > kReadAheadFiles) count = kReadAheadFiles;
@@ -329,15 +372,13 @@ void ReadFilesAhead(const char* const* paths, std::size_t count) {
     }
   }
   ChainResult results[kReadAheadFiles];
-  if (!RunChains(ring, count, results)) {
-    // The buffers are left to the requests under way, never freed, and this
-    // thread stops reading ahead.
-    batch.buffers = nullptr;
-    batch.endBytes = nullptr;
+  if (!RunChains(ring, 0, count, results)) {
+    AbandonBatch(batch);
     return;
   }
   for (std::size_t i = 0; i < count; ++i) batch.outcomes[i] = OutcomeOf(results[i], &batch.sizes[i]);
   batch.count = count;
+  if (otherwise != nullptr) ReadOtherSpellings(ring, batch, otherwise);
 }
 
 ReadAheadOutcome ReadFileAtOnce(const char* path, std::string* text) {
@@ -357,12 +398,9 @@ ReadAheadOutcome ReadFileAtOnce(const char* path, std::string* text) {
     return ReadAheadOutcome::kNone;
   }
   ChainResult result;
-  if (!RunChains(ring, 1, &result)) {
-    // The buffers are left to the request under way, as in ReadFilesAhead,
-    // and the files of the batch are read the usual way.
-    batch.buffers = nullptr;
-    batch.endBytes = nullptr;
-    batch.count = 0;
+  if (!RunChains(ring, 0, 1, &result)) {
+    // As in ReadFilesAhead: the files of the batch are read the usual way.
+    AbandonBatch(batch);
     return ReadAheadOutcome::kNone;
   }
   std::size_t size = 0;

@@ -21,10 +21,13 @@ constexpr std::size_t kReadAheadFiles = 16;
 constexpr std::size_t kReadAheadBytes = 64 * 1024;
 
 // Forgets the batch this thread read ahead before, then reads the files at
-// `paths` ahead. Reads and status calls of these files are done by the
-// kernel directly: while a test has replaced the system calls, or where the
-// kernel offers no way to do it, nothing is read ahead.
-void ReadFilesAhead(const char* const* paths, std::size_t count);
+// `paths` ahead. Where `otherwise` is given, for each file found missing the
+// file at `otherwise[i]` (when not null) is read ahead in its place, as far
+// as the batch has room: the spelling a caller tries next. Reads and status
+// calls of these files are done by the kernel directly: while a test has
+// replaced the system calls, or where the kernel offers no way to do it,
+// nothing is read ahead.
+void ReadFilesAhead(const char* const* paths, std::size_t count, const char* const* otherwise = nullptr);
 
 // What this thread's batch holds for `path`, spelled exactly as it was given
 // to ReadFilesAhead: the outcome, and for kRead the file's bytes in `*text`.

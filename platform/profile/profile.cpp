@@ -223,18 +223,20 @@ ProfileSnapshotScope::~ProfileSnapshotScope() { LeaveProfileSnapshot(); }
 ProfileReadAheadScope::ProfileReadAheadScope(const char* const* paths, std::size_t count) {
   static_assert(2 * kProfileReadAheadFiles <= kReadAheadFiles, "a batch holds both spellings of every file");
   if (count > kProfileReadAheadFiles) count = kProfileReadAheadFiles;
+  // The capitalised spelling is read only for a file missing as spelled:
+  // most files are there, and reading both would try every second one for
+  // nothing.
   std::string capitalised[kProfileReadAheadFiles];
-  const char* files[2 * kProfileReadAheadFiles];
+  const char* otherwise[kProfileReadAheadFiles];
   std::size_t n = 0;
   try {
-    for (std::size_t i = 0; i < count; ++i) {
-      files[n++] = paths[i];
-      capitalised[i] = CapitalisedLastName(paths[i]);
-      if (!capitalised[i].empty()) files[n++] = capitalised[i].c_str();
+    for (; n < count; ++n) {
+      capitalised[n] = CapitalisedLastName(paths[n]);
+      otherwise[n] = capitalised[n].empty() ? nullptr : capitalised[n].c_str();
     }
   } catch (const std::bad_alloc&) {
     // Those listed so far are read ahead; a read of any other file finds it.
   }
-  ReadFilesAhead(files, n);
+  ReadFilesAhead(paths, n, otherwise);
 }
 ProfileReadAheadScope::~ProfileReadAheadScope() { ForgetFilesReadAhead(); }

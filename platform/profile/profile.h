@@ -114,7 +114,7 @@ class ProfileSnapshotScope {
 // Reading many profile files in turn (a scan reads the aircraft.cfg of every
 // aircraft folder): an object of this class reads the files at `paths` (at
 // most kProfileReadAheadFiles) ahead, all at once where the system allows it,
-// each also in the spelling a read tries next when it is missing (its name
+// and of each one missing the spelling a read tries next (its name
 // capitalised, "Aircraft.cfg"). While it lives, the first read of each of
 // them in a ProfileSnapshotScope of this thread takes the file from there
 // instead of the disk; that read sees the file as it was when the object was

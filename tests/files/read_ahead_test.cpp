@@ -116,6 +116,71 @@ TEST(ReadAhead, StandsAsideWhileTheCallsAreReplaced) {
   EXPECT_EQ(text, "a");
 }
 
+// The other spelling of a file is read only where the file itself was found
+// missing, and only as far as the batch has room; it is taken by its own path.
+TEST(ReadAhead, TheOtherSpellingOnlyOfAFileFoundMissing) {
+  TempDir dir;
+  for (const char* name : {"a.cfg", "A.cfg", "B.cfg", "D.cfg"}) dir.Write(name, name);
+  dir.MakeDir("d.cfg");
+  const char* names[] = {"a.cfg", "b.cfg", "c.cfg", "d.cfg", "e.cfg"};
+  const char* others[] = {"A.cfg", "B.cfg", "C.cfg", "D.cfg", nullptr};
+  std::vector<std::string> paths, otherPaths;
+  for (const char* name : names) paths.push_back(dir / name);
+  for (const char* name : others) otherPaths.push_back(name == nullptr ? "" : dir / name);
+  const char* pointers[5];
+  const char* otherPointers[5];
+  for (std::size_t i = 0; i < 5; ++i) {
+    pointers[i] = paths[i].c_str();
+    otherPointers[i] = others[i] == nullptr ? nullptr : otherPaths[i].c_str();
+  }
+  ReadFilesAhead(pointers, 5, otherPointers);
+  const struct {
+    std::string path;
+    ReadAheadOutcome outcome;
+  } expected[] = {
+      {dir / "a.cfg", ReadAheadOutcome::kRead},    {dir / "A.cfg", ReadAheadOutcome::kNone},  // a.cfg is there
+      {dir / "b.cfg", ReadAheadOutcome::kMissing}, {dir / "B.cfg", ReadAheadOutcome::kRead},
+      {dir / "c.cfg", ReadAheadOutcome::kMissing}, {dir / "C.cfg", ReadAheadOutcome::kMissing},
+      {dir / "d.cfg", ReadAheadOutcome::kNone},    {dir / "D.cfg", ReadAheadOutcome::kNone},  // a folder is there
+      {dir / "e.cfg", ReadAheadOutcome::kMissing},
+  };
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.path);
+    std::string text;
+    EXPECT_EQ(TakeFileReadAhead(e.path.c_str(), &text), e.outcome);
+    if (e.outcome == ReadAheadOutcome::kRead) {
+      EXPECT_EQ(text, e.path.substr(e.path.size() - 5));
+    }
+  }
+
+  // Ten files missing leave room for the other spelling of the first
+  // kReadAheadFiles - 10 of them only; the rest are read the usual way.
+  paths.clear();
+  otherPaths.clear();
+  std::vector<const char*> many, manyOthers;
+  for (std::size_t i = 0; i < 10; ++i) {
+    paths.push_back(dir / ("m" + std::to_string(i)));
+    otherPaths.push_back(dir.Write("M" + std::to_string(i), std::to_string(i)));
+  }
+  for (std::size_t i = 0; i < 10; ++i) {
+    many.push_back(paths[i].c_str());
+    manyOthers.push_back(otherPaths[i].c_str());
+  }
+  static_assert(kReadAheadFiles > 10, "room for some other spellings");
+  ReadFilesAhead(many.data(), many.size(), manyOthers.data());
+  for (std::size_t i = 0; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    std::string text;
+    EXPECT_EQ(TakeFileReadAhead(many[i], &text), ReadAheadOutcome::kMissing);
+    const bool room = i < kReadAheadFiles - 10;
+    EXPECT_EQ(TakeFileReadAhead(manyOthers[i], &text), room ? ReadAheadOutcome::kRead : ReadAheadOutcome::kNone);
+    if (room) {
+      EXPECT_EQ(text, std::to_string(i));
+    }
+  }
+  ForgetFilesReadAhead();
+}
+
 // A file read at once gives what a batch would, only while a batch is held,
 // and leaves that batch as it was.
 TEST(ReadAhead, AFileAtOnceWhileABatchIsHeld) {
