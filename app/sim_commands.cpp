@@ -2,6 +2,10 @@
 // FS2004 and FSX radios, and "Change..." with its folder chooser.
 #include "app/setup_dlg.h"
 
+#include <cerrno>
+#include <string>
+
+#include "panel/add_gauge_values.h"
 #include "platform/files/files.h"
 #include "platform/mfc/shlobj.h"
 #include "platform/path_sep.h"
@@ -42,6 +46,15 @@ bool BrowseForFolder(const char* title, char (&folder)[MAX_PATH]) {
   const BOOL hasPath = SHGetPathFromIDListA(item, folder);
   CoTaskMemFree(item);
   return hasPath != FALSE;
+}
+
+// Why a chosen folder could not be stored, in plain words. EINVAL: the
+// settings file cannot hold the folder's name as it is.
+std::string SaveFailureText(int error) {
+  if (error == EINVAL) {
+    return "its name holds a line break or characters the settings file cannot hold";
+  }
+  return DescribeFileError(error, "Gaugefit.cfg");
 }
 
 }  // namespace
@@ -90,8 +103,18 @@ void CSetupDlg::ChooseSimFolder(CEdit* location) {
     return;
   }
 
+  // The scan reads the folder back from the settings file: one that could not
+  // be stored there would leave the box naming a folder that is neither
+  // scanned nor found at the next start. The user is told why, and nothing
+  // changes.
+  const FileResult saved = m_pLibrary->SaveSimFolder(folder);
+  if (!saved.ok) {
+    const std::string message = "The folder could not be stored in the settings file: " + SaveFailureText(saved.error) +
+                                ".\nThe simulator folder was left as it was.";
+    MessageBox(message.c_str(), "Folder Error", MB_OK | MB_ICONERROR);
+    return;
+  }
   location->SetWindowText(folder);
-  m_pLibrary->SaveSimFolder(folder);
   // The folder is resolved anew from the settings, so the scan gets what a
   // later start would find.
   const char* resolved = m_pLibrary->SelectVersion(m_pLibrary->GetVersion());

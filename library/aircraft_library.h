@@ -9,7 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/files/files.h"  // WIN32_FIND_DATAA
+#include "platform/files/atomic_file.h"  // FileResult
+#include "platform/files/files.h"        // WIN32_FIND_DATAA
 #include "platform/win_types.h"
 
 using SimVersion = std::int32_t;
@@ -72,7 +73,11 @@ class CAircraftLibrary {
   int ReadLastVersion();
   const char* SelectVersion(SimVersion version);
   const char* ResolveSimFolder();
-  void SaveSimFolder(const char* folder);
+  // Stores `folder` as the current version's folder in the settings file.
+  // Fails with ENOENT without a settings path, EINVAL for a version without a
+  // folder key, or with why the settings file could not be written (it is
+  // then as it was).
+  FileResult SaveSimFolder(const char* folder);
 
   // Folder scan (library/scan.cpp). Works on its own copies of the version and
   // of `simFolder`, taken when it starts. `stop`, when given, is polled between

@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "library/aircraft_library.h"
@@ -122,12 +123,13 @@ const char* CAircraftLibrary::ResolveSimFolder() {
   return s_simFolder;
 }
 
-void CAircraftLibrary::SaveSimFolder(const char* folder) {
+FileResult CAircraftLibrary::SaveSimFolder(const char* folder) {
   const char* settings = GetSettingsPath();
-  if (settings == nullptr) return;
+  if (settings == nullptr) return FileResult{false, ENOENT};
   // Only FS2004 and FSX have a folder key; for any other version nothing is
   // stored (the write would go out under an empty key name).
   const SimLocation* where = LocationOf(GetVersion());
-  if (where == nullptr) return;
-  WritePrivateProfileStringA(kSection, where->settingsKey, folder, settings);
+  if (where == nullptr) return FileResult{false, EINVAL};
+  const ProfileWrite write{kSection, where->settingsKey, folder};
+  return WritePrivateProfileStrings(settings, &write, 1);
 }

@@ -267,8 +267,10 @@ FileResult WriteNow(const std::string& path, std::string_view data, AtomicWrite 
     if (Sys().rename(temp.path.c_str(), t.path.c_str()) != 0) return Fail(errno);
     temp.path.clear();
   }
-  // Make the rename itself durable.
-  if (Sys().fsyncFolder(t.folderFd.fd) != 0) return FileResult{false, errno, true};
+  // Make the rename itself durable. A file system that has no flush for
+  // folders (VirtualBox shared folders, for one) answers EINVAL: the rename
+  // stands, and there is nothing more to make durable on it.
+  if (Sys().fsyncFolder(t.folderFd.fd) != 0 && errno != EINVAL) return FileResult{false, errno, true};
   return kOk;
 }
 

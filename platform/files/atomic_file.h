@@ -53,7 +53,8 @@ enum class AtomicWrite {
 //  - a temporary file ".<name>.tmp<pid>-<n>" is written in the target's
 //    folder, flushed to disk, then renamed over the target (or linked into
 //    place for kCreateNew), and the folder is flushed so that the rename
-//    lasts; a failure of that last flush is reported with `replaced` set;
+//    lasts; a failure of that last flush is reported with `replaced` set
+//    (a file system that cannot flush folders at all, EINVAL, is no failure);
 //  - an existing file keeps its permission bits, its owner and group (as
 //    far as this process may set them) and its "user." extended attributes;
 //    the set-user-ID and set-group-ID bits are dropped when the owner or

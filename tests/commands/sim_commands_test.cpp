@@ -1,5 +1,6 @@
 // The simulator radios and the folder chooser of the real main dialog.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QFileDialog>
@@ -186,6 +187,59 @@ TEST_F(SimCommands, AFolderWithTheExecutableInAnyCaseIsShownStoredAndScanned) {
   });
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_EQ(SettingsValue(fsx.user, "fs9Dir"), "-NOTD-");
+}
+
+// A chosen folder that cannot be stored (the settings file read-only, or a
+// name a settings line cannot hold) would not be what the next start finds,
+// nor what the scan, which reads the folder back from the settings, gets: the
+// box would show one folder while the lists show another's aircraft. The
+// user is told why, and the box, the settings and the lists stay as they were.
+TEST_F(SimCommands, AFolderThatCannotBeStoredIsReportedAndChangesNothing) {
+  const std::string other = fsx.user.dir.MakeDir("games/My FSX");
+  fsx.user.dir.Write("games/My FSX/fsx.exe", "");
+  fsx.user.dir.Write("games/My FSX/SimObjects/Airplanes/Jet/aircraft.cfg",
+                     "[fltsim.0]\r\ntitle=Jet\r\nui_manufacturer=Acme\r\nui_type=Jet\r\nui_variation=Blue\r\n");
+  fsx.user.dir.Write("games/My FSX/SimObjects/Airplanes/Jet/panel/panel.cfg", "[Window Titles]\r\n");
+  const std::string lineBreak = fsx.user.dir.MakeDir("games/Two\nLines");
+  fsx.user.dir.Write("games/Two\nLines/fsx.exe", "");
+  struct Case {
+    const char* name;
+    std::string folder;
+    bool readOnlySettings;
+    const char* why;
+  } cases[] = {
+      {"read-only settings file", other, true, "Gaugefit.cfg or its folder is read-only"},
+      {"line break in the folder's name", lineBreak, false, "a line break"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string settings = fsx.user.SettingsFile();
+    fsx.user.dir.Write("home/.config/Gaugefit.cfg", "[GENERAL]\r\nLastUsedVer=FSX\r\n");
+    if (c.readOnlySettings) {
+      ASSERT_EQ(::chmod(settings.c_str(), 0444), 0);
+    }
+    ScriptedBrowser browser([&c](std::string* chosen) {
+      *chosen = c.folder;
+      return true;
+    });
+    TestSetupDlg dialog;
+    RunSetupDialog(dialog, [&] {
+      ASSERT_TRUE(WaitForScan(dialog));
+      ASSERT_EQ(ItemsOf(dialog.m_manufacturer), Strings{"Generic"});
+      const std::string before = ReadFileOrFail(settings);
+      dialog.Click(IDC_CHANGE);
+      const MessageBoxRecord box = boxes.Take();
+      EXPECT_NE(box.text.find(c.why), std::string::npos) << box.text;
+      EXPECT_EQ(box.caption, "Folder Error");
+      EXPECT_EQ(box.type, MB_OK | MB_ICONERROR);
+      EXPECT_EQ(TextOf(dialog.m_location), fsx.shownLocation);
+      EXPECT_FALSE(dialog.ScanRunning());
+      EXPECT_EQ(ItemsOf(dialog.m_manufacturer), Strings{"Generic"});
+      EXPECT_EQ(ReadFileOrFail(settings), before);
+    });
+    EXPECT_TRUE(boxes.shown.empty());
+    ASSERT_EQ(::chmod(settings.c_str(), 0644), 0);
+  }
 }
 
 // Should the simulator change while the browser is open, the folder is not

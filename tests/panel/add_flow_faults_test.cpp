@@ -209,4 +209,30 @@ TEST(AddFlowFaults, EveryFailingCallLeavesThePanelWholeOrReportsNothingLost) {
   }
 }
 
+// A file system without a flush for folders (VirtualBox shared folders, say)
+// answers the folder's fsync with EINVAL: the rename has happened, and there
+// is no more durability to be had. The backup and the panel write, whose
+// folder flushes that is, still complete.
+TEST(AddFlowFaults, AFileSystemThatCannotFlushFoldersStillAdds) {
+  const pid_t deadPid = DeadPid();
+  std::string added;
+  {
+    PanelFolder clean(deadPid, Layout::kAsAsked);
+    ASSERT_TRUE(RunAdd(clean.asked).written.ok);
+    added = ReadFileOrFail(clean.panel);
+  }
+  for (const int nth : {1, 2}) {
+    SCOPED_TRACE(nth == 1 ? "the backup's folder" : "the panel's folder");
+    PanelFolder f(deadPid, Layout::kAsAsked);
+    SysFaults faults;
+    faults.FailNth(SysCallKind::kFsyncFolder, nth, EINVAL);
+    const AddOutcome out = RunAdd(f.asked);
+    EXPECT_TRUE(faults.Fired());
+    EXPECT_EQ(out.slot, 4) << std::strerror(out.slotError);
+    EXPECT_TRUE(out.written.ok) << std::strerror(out.written.error);
+    EXPECT_EQ(ReadFileOrFail(f.panel), added);
+    EXPECT_EQ(ReadFileOrFail(f.backup), kPanel);
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -153,13 +154,13 @@ TEST_F(SettingsTest, AFolderInTheSettingsFileComesBeforeTheRegistry) {
 
 TEST_F(SettingsTest, ASavedFolderIsWhatTheNextSelectionReturns) {
   library.SelectVersion(2);
-  library.SaveSimFolder("/home/pilot/FSX");
+  EXPECT_TRUE(library.SaveSimFolder("/home/pilot/FSX").ok);
   EXPECT_STREQ(library.SelectVersion(2), "/home/pilot/FSX");
   EXPECT_EQ(Setting(user.SettingsFile(), "FSXDir"), "/home/pilot/FSX");
   EXPECT_EQ(Setting(user.SettingsFile(), "fs9Dir"), "-NOTD-");
 
   library.SelectVersion(1);
-  library.SaveSimFolder("/home/pilot/FS9/");
+  EXPECT_TRUE(library.SaveSimFolder("/home/pilot/FS9/").ok);
   EXPECT_STREQ(library.SelectVersion(1), "/home/pilot/FS9/");
   EXPECT_STREQ(library.SelectVersion(2), "/home/pilot/FSX");
 
@@ -168,7 +169,9 @@ TEST_F(SettingsTest, ASavedFolderIsWhatTheNextSelectionReturns) {
   for (SimVersion other : {0, 3}) {
     library.SelectVersion(other);
     const std::string selected = ReadFileOrFail(user.SettingsFile());
-    library.SaveSimFolder("/somewhere");
+    const FileResult saved = library.SaveSimFolder("/somewhere");
+    EXPECT_FALSE(saved.ok) << other;
+    EXPECT_EQ(saved.error, EINVAL) << other;
     EXPECT_EQ(ReadFileOrFail(user.SettingsFile()), selected) << other;
   }
   EXPECT_EQ(before.find("/somewhere"), std::string::npos);
@@ -303,7 +306,9 @@ TEST_F(SettingsTest, WithoutASettingsPathNothingIsWrittenOrFound) {
     EXPECT_STREQ(library.SelectVersion(2), "") << c.what;
     EXPECT_EQ(library.GetVersion(), 2) << c.what;
     EXPECT_STREQ(library.ResolveSimFolder(), "") << c.what;
-    library.SaveSimFolder("/games/FSX");
+    const FileResult saved = library.SaveSimFolder("/games/FSX");
+    EXPECT_FALSE(saved.ok) << c.what;
+    EXPECT_EQ(saved.error, ENOENT) << c.what;
   }
   EXPECT_FALSE(FileExists(user.SettingsFile()));
   EXPECT_FALSE(FileExists(longFolder + "/Gaugefit.cfg"));

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/files/atomic_file.h"
 #include "platform/shell/wine_prefix.h"
 #include "tests/support/fake_user.h"
 
@@ -300,6 +302,28 @@ TEST(RegistryValue, FailsWithoutAPrefixOrHive) {
   user.prefixVar.Unset();
   user.homeVar.Unset();
   EXPECT_EQ(SHGetValueA(HKEY_LOCAL_MACHINE, "Software\\A", "V", nullptr, data, &size), ERROR_FILE_NOT_FOUND);
+}
+
+// The hive is read whole at every look-up, on the dialog's thread: a damaged
+// or planted system.reg of gigabytes would stall the start for as long as it
+// takes to read and hold it. One over the size limit is refused unread.
+TEST(RegistryValue, AHiveOverTheSizeLimitIsRefusedUnread) {
+  FakeUser user;
+  user.WriteSystemReg("[Software\\\\A] 1\n\"V\"=\"x\"\n");
+  const std::string hive = user.prefix + "/system.reg";
+  for (const std::size_t bytes : {kMaxWholeFileBytes, kMaxWholeFileBytes + 1}) {
+    SCOPED_TRACE(bytes);
+    ASSERT_EQ(::truncate(hive.c_str(), static_cast<off_t>(bytes)), 0);  // padded with a hole
+    char data[259] = {};
+    DWORD size = sizeof data;
+    const LONG result = SHGetValueA(HKEY_LOCAL_MACHINE, "Software\\A", "V", nullptr, data, &size);
+    if (bytes <= kMaxWholeFileBytes) {
+      EXPECT_EQ(result, ERROR_SUCCESS);
+      EXPECT_STREQ(data, "x");
+    } else {
+      EXPECT_EQ(result, ERROR_FILE_NOT_FOUND);
+    }
+  }
 }
 
 TEST(WinePrefix, IsWineprefixWhenAbsoluteElseHomeDotWine) {
