@@ -74,9 +74,9 @@ class CAircraftLibrary {
   const char* SelectVersion(SimVersion version);
   const char* ResolveSimFolder();
   // Stores `folder` as the current version's folder in the settings file.
-  // Fails with ENOENT without a settings path, EINVAL for a version without a
-  // folder key, or with why the settings file could not be written (it is
-  // then as it was).
+  // Without a settings path, or for a version without a folder key, nothing
+  // is stored and nothing failed; a write that fails says why (the settings
+  // file is then as it was).
   FileResult SaveSimFolder(const char* folder);
 
   // Folder scan (library/scan.cpp). Works on its own copies of the version and

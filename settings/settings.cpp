@@ -1,6 +1,5 @@
 #include "settings/settings.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "library/aircraft_library.h"
@@ -125,11 +124,13 @@ const char* CAircraftLibrary::ResolveSimFolder() {
 
 FileResult CAircraftLibrary::SaveSimFolder(const char* folder) {
   const char* settings = GetSettingsPath();
-  if (settings == nullptr) return FileResult{false, ENOENT};
+  // Without a settings path there is nowhere to store it: nothing is
+  // written, and that is no failure (the folder is then resolved as empty).
+  if (settings == nullptr) return FileResult{true, 0};
   // Only FS2004 and FSX have a folder key; for any other version nothing is
   // stored (the write would go out under an empty key name).
   const SimLocation* where = LocationOf(GetVersion());
-  if (where == nullptr) return FileResult{false, EINVAL};
+  if (where == nullptr) return FileResult{true, 0};
   const ProfileWrite write{kSection, where->settingsKey, folder};
   return WritePrivateProfileStrings(settings, &write, 1);
 }

@@ -242,6 +242,37 @@ TEST_F(SimCommands, AFolderThatCannotBeStoredIsReportedAndChangesNothing) {
   }
 }
 
+// Without a settings path there is nowhere to store a chosen folder: the box
+// shows it, but the folder resolves as empty, so no scan starts, the lists
+// keep what they showed, and no error is reported (nothing failed).
+TEST_F(SimCommands, WithoutASettingsPathAChosenFolderIsShownButNotScanned) {
+  const std::string other = fsx.user.dir.MakeDir("games/My FSX");
+  fsx.user.dir.Write("games/My FSX/fsx.exe", "");
+  fsx.user.dir.Write("games/My FSX/SimObjects/Airplanes/Jet/aircraft.cfg",
+                     "[fltsim.0]\r\ntitle=Jet\r\nui_manufacturer=Acme\r\nui_type=Jet\r\nui_variation=Blue\r\n");
+  fsx.user.dir.Write("games/My FSX/SimObjects/Airplanes/Jet/panel/panel.cfg", "[Window Titles]\r\n");
+  ScriptedBrowser browser([&other](std::string* chosen) {
+    *chosen = other;
+    return true;
+  });
+  const std::string settings = fsx.user.SettingsFile();
+  TestSetupDlg dialog;
+  RunSetupDialog(dialog, [&] {
+    ASSERT_TRUE(WaitForScan(dialog));
+    ASSERT_EQ(ItemsOf(dialog.m_manufacturer), Strings{"Generic"});
+    const std::string before = ReadFileOrFail(settings);
+    fsx.user.homeVar.Unset();
+    fsx.user.xdgVar.Unset();
+    dialog.Click(IDC_CHANGE);
+    EXPECT_EQ(TextOf(dialog.m_location), other);
+    EXPECT_FALSE(dialog.ScanRunning());
+    EXPECT_EQ(ItemsOf(dialog.m_manufacturer), Strings{"Generic"});
+    EXPECT_EQ(ReadFileOrFail(settings), before);
+    fsx.user.homeVar.Set(fsx.user.home);
+  });
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
 // Should the simulator change while the browser is open, the folder is not
 // stored: its executable was tested for the other simulator.
 TEST_F(SimCommands, AFolderChosenForAnotherSimulatorIsNotStored) {

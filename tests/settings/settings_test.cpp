@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -169,9 +168,7 @@ TEST_F(SettingsTest, ASavedFolderIsWhatTheNextSelectionReturns) {
   for (SimVersion other : {0, 3}) {
     library.SelectVersion(other);
     const std::string selected = ReadFileOrFail(user.SettingsFile());
-    const FileResult saved = library.SaveSimFolder("/somewhere");
-    EXPECT_FALSE(saved.ok) << other;
-    EXPECT_EQ(saved.error, EINVAL) << other;
+    EXPECT_TRUE(library.SaveSimFolder("/somewhere").ok) << other;
     EXPECT_EQ(ReadFileOrFail(user.SettingsFile()), selected) << other;
   }
   EXPECT_EQ(before.find("/somewhere"), std::string::npos);
@@ -306,9 +303,7 @@ TEST_F(SettingsTest, WithoutASettingsPathNothingIsWrittenOrFound) {
     EXPECT_STREQ(library.SelectVersion(2), "") << c.what;
     EXPECT_EQ(library.GetVersion(), 2) << c.what;
     EXPECT_STREQ(library.ResolveSimFolder(), "") << c.what;
-    const FileResult saved = library.SaveSimFolder("/games/FSX");
-    EXPECT_FALSE(saved.ok) << c.what;
-    EXPECT_EQ(saved.error, ENOENT) << c.what;
+    EXPECT_TRUE(library.SaveSimFolder("/games/FSX").ok) << c.what;
   }
   EXPECT_FALSE(FileExists(user.SettingsFile()));
   EXPECT_FALSE(FileExists(longFolder + "/Gaugefit.cfg"));
