@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/files/folder_memo.h"
+#include "platform/files/open_for_reading_linux.h"
 #include "platform/files/path_case.h"
 #include "platform/files/sys_calls.h"
 
@@ -281,9 +282,9 @@ bool IsNoSuchFileError(int error) { return error == ENOENT || error == ENOTDIR; 
 FileResult ReadWholeFile(const std::string& path, std::string* out, std::size_t maxBytes) {
   try {
     out->clear();
-    // O_NONBLOCK: a named pipe in place of a file must not hang the caller; it
-    // is refused below like anything else that is not a regular file.
-    FdGuard file(Sys().open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0));
+    // A named pipe in place of a file does not hang the caller; it is refused
+    // below like anything else that is not a regular file.
+    FdGuard file(OpenForReading(path.c_str()));
     if (file.fd < 0) return Fail(errno);
     struct stat st;
     if (Sys().fstat(file.fd, &st) != 0) return Fail(errno);

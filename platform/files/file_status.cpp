@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/files/open_for_reading_linux.h"
 #include "platform/files/sys_calls.h"
 
 namespace {
@@ -25,6 +26,20 @@ FileStatus StatusOf(const struct stat& st) {
 
 }  // namespace
 
+int OpenForReading(const char* path) {
+  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  const int fd = Sys().open(path, kFlags | O_NOFOLLOW, 0);
+  if (fd >= 0 || errno != ELOOP) return fd;
+  // A link (or a loop of them): what it leads to is looked at first.
+  struct stat st;
+  if (Sys().stat(path, &st) != 0) return -1;
+  if (!S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return -1;
+  }
+  return Sys().open(path, kFlags, 0);
+}
+
 int StatFile(const char* path, FileStatus* status) {
   struct stat st;
   if (Sys().stat(path, &st) != 0) return errno;
@@ -33,9 +48,9 @@ int StatFile(const char* path, FileStatus* status) {
 }
 
 int OpenFileForReading(const char* path, FileHandle* handle, FileStatus* status) {
-  // O_NONBLOCK: a pipe under the name must not hang the caller; the caller
-  // refuses it as not a regular file.
-  const int fd = Sys().open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
+  // A pipe under the name does not hang the caller; the caller refuses it as
+  // not a regular file.
+  const int fd = OpenForReading(path);
   *handle = kNoFile;
   if (fd < 0) return errno;
   struct stat st;

@@ -236,7 +236,9 @@ bool QueueChain(io_uring* ring, const char* path, unsigned slot, char* buffer, c
   io_uring_sqe* readEnd = io_uring_get_sqe(ring);
   io_uring_sqe* close = io_uring_get_sqe(ring);
   if (open == nullptr || read == nullptr || readEnd == nullptr || close == nullptr) return false;
-  io_uring_prep_openat_direct(open, folder, rest, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0, slot);
+  // A link is not followed here: the usual read looks at what it leads to
+  // before it opens it.
+  io_uring_prep_openat_direct(open, folder, rest, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW, 0, slot);
   // Offset -1: each read goes on from the file's own position.
   io_uring_prep_read(read, static_cast<int>(slot), buffer, kReadAheadBytes, static_cast<std::uint64_t>(-1));
   io_uring_prep_read(readEnd, static_cast<int>(slot), endByte, 1, static_cast<std::uint64_t>(-1));

@@ -19,6 +19,7 @@
 #include "platform/files/atomic_file.h"
 #include "platform/files/dos_attributes.h"
 #include "platform/files/folder_memo.h"
+#include "tests/support/open_watch.h"
 #include "tests/support/sys_faults.h"
 #include "tests/support/temp_dir.h"
 
@@ -404,6 +405,15 @@ TEST_F(CopyFile, FailsWithoutTouchingTheTarget) {
   EXPECT_FALSE(CopyFileA((dir / "a/missing.cfg").c_str(), to.c_str(), FALSE));  // missing source
   EXPECT_EQ(ReadFileOrFail(to), "kept");
   EXPECT_FALSE(CopyFileA((dir / "a").c_str(), to.c_str(), FALSE));  // a folder is no source
+  EXPECT_EQ(ReadFileOrFail(to), "kept");
+  // Nor is a link to a pipe, which is not even opened.
+  const std::string pipe = dir / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  ASSERT_EQ(::symlink(pipe.c_str(), (dir / "a/pipe.cfg").c_str()), 0);
+  OpenWatch pipeOpens(pipe);
+  ASSERT_TRUE(pipeOpens.Watching());
+  EXPECT_FALSE(CopyFileA((dir / "a/pipe.cfg").c_str(), to.c_str(), FALSE));
+  EXPECT_EQ(pipeOpens.Opens(), 0);
   EXPECT_EQ(ReadFileOrFail(to), "kept");
   EXPECT_FALSE(CopyFileA(from.c_str(), (dir / "missing/panel.bak").c_str(), FALSE));  // no such folder
   EXPECT_FALSE(FileExists(dir / "missing"));

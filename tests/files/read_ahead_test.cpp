@@ -36,11 +36,12 @@ std::vector<Case> LayOut(const TempDir& dir) {
   return {
       {"small.cfg", ReadAheadOutcome::kRead, small},
       {"whole.cfg", ReadAheadOutcome::kRead, whole},
-      {"link.cfg", ReadAheadOutcome::kRead, small},
       {"missing.cfg", ReadAheadOutcome::kMissing, ""},
-      {"dangling.cfg", ReadAheadOutcome::kMissing, ""},
       {"small.cfg/under.cfg", ReadAheadOutcome::kMissing, ""},  // ENOTDIR
-      // Left to the usual read, which tells what they are.
+      // Left to the usual read, which tells what they are; a link, to
+      // the usual read, which looks at what it leads to before opening it.
+      {"link.cfg", ReadAheadOutcome::kNone, ""},
+      {"dangling.cfg", ReadAheadOutcome::kNone, ""},
       {"larger.cfg", ReadAheadOutcome::kNone, ""},
       {"empty.cfg", ReadAheadOutcome::kNone, ""},
       {"folder.cfg", ReadAheadOutcome::kNone, ""},

@@ -22,6 +22,9 @@
 #include "platform/profile/profile.h"
 #include "tests/support/aircraft_cfg.h"
 #include "tests/support/env.h"
+#ifndef _WIN32
+#include "tests/support/open_watch.h"
+#endif
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -267,6 +270,32 @@ TEST_F(ScanTest, FoldersWithoutAReadableAircraftCfgAddNothing) {
 }
 
 #ifndef _WIN32
+// An aircraft.cfg that is a link is read when it leads to a file. One that
+// leads to a pipe, a device or a folder adds nothing, and what it leads to
+// is never opened: opening a device can act on it (a serial line, a
+// watchdog), and a link in an add-on's folder must not make the scan do that.
+TEST_F(ScanTest, AnAircraftCfgLinkedToAnythingButAFileIsNeverOpened) {
+  const std::string pipe = dir / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  const std::string real = dir.Write("real.cfg", Section(0, "linked"));
+  dir.MakeDir("elsewhere");
+  Aircraft("A-first", Section(0, "first"));
+  struct {
+    const char* folder;
+    std::string target;
+  } links[] = {{"B-file", real}, {"C-pipe", pipe}, {"D-folder", dir / "elsewhere"}, {"E-devnull", "/dev/null"}};
+  for (const auto& l : links) {
+    dir.Write(std::string("Sim/Aircraft/") + l.folder + "/panel/panel.cfg", "x");
+    ASSERT_EQ(::symlink(l.target.c_str(), (root + "/" + l.folder + "/aircraft.cfg").c_str()), 0);
+  }
+  Aircraft("Z-last", Section(0, "last"));
+  OpenWatch pipeOpens(pipe);
+  ASSERT_TRUE(pipeOpens.Watching());
+  lib.Scan(sim.c_str());
+  EXPECT_EQ(SortedTitles(lib), (std::vector<std::string>{"first", "last", "linked"}));
+  EXPECT_EQ(pipeOpens.Opens(), 0);
+}
+
 // The panel test counts a link as what it leads to, and only a file or a
 // folder as a panel file, as the Windows side does on these folders.
 TEST_F(ScanTest, APanelFileThatIsNoFileRefusesTheSection) {
