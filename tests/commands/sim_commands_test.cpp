@@ -37,6 +37,16 @@ class ScriptedBrowser {
 class SimCommands : public ::testing::Test {
  protected:
   void SetUp() override { fsx.AddAircraft("Trainer", {{"Generic", "Trainer", "Red", ""}}); }
+  // Another FSX folder, with its program file named `executable` and one
+  // aircraft (Acme Jet Blue); returns its path.
+  std::string OtherFsxFolder(const char* executable) {
+    const std::string folder = fsx.user.dir.MakeDir("games/My FSX");
+    fsx.user.dir.Write(std::string("games/My FSX/") + executable, "");
+    fsx.user.dir.Write("games/My FSX/SimObjects/Airplanes/Jet/aircraft.cfg",
+                       "[fltsim.0]\r\ntitle=Jet\r\nui_manufacturer=Acme\r\nui_type=Jet\r\nui_variation=Blue\r\n");
+    fsx.user.dir.Write("games/My FSX/SimObjects/Airplanes/Jet/panel/panel.cfg", "[Window Titles]\r\n");
+    return folder;
+  }
   FsxUser fsx;
   MessageBoxRecorder boxes;
 };
@@ -161,11 +171,7 @@ TEST_F(SimCommands, AFolderWithoutTheExecutableShowsTheFolderError) {
 }
 
 TEST_F(SimCommands, AFolderWithTheExecutableInAnyCaseIsShownStoredAndScanned) {
-  const std::string other = fsx.user.dir.MakeDir("games/My FSX");
-  fsx.user.dir.Write("games/My FSX/FSX.EXE", "");
-  fsx.user.dir.Write("games/My FSX/SimObjects/Airplanes/Jet/aircraft.cfg",
-                     "[fltsim.0]\r\ntitle=Jet\r\nui_manufacturer=Acme\r\nui_type=Jet\r\nui_variation=Blue\r\n");
-  fsx.user.dir.Write("games/My FSX/SimObjects/Airplanes/Jet/panel/panel.cfg", "[Window Titles]\r\n");
+  const std::string other = OtherFsxFolder("FSX.EXE");
   ScriptedBrowser browser([&other](std::string* chosen) {
     *chosen = other;
     return true;
@@ -195,11 +201,7 @@ TEST_F(SimCommands, AFolderWithTheExecutableInAnyCaseIsShownStoredAndScanned) {
 // box would show one folder while the lists show another's aircraft. The
 // user is told why, and the box, the settings and the lists stay as they were.
 TEST_F(SimCommands, AFolderThatCannotBeStoredIsReportedAndChangesNothing) {
-  const std::string other = fsx.user.dir.MakeDir("games/My FSX");
-  fsx.user.dir.Write("games/My FSX/fsx.exe", "");
-  fsx.user.dir.Write("games/My FSX/SimObjects/Airplanes/Jet/aircraft.cfg",
-                     "[fltsim.0]\r\ntitle=Jet\r\nui_manufacturer=Acme\r\nui_type=Jet\r\nui_variation=Blue\r\n");
-  fsx.user.dir.Write("games/My FSX/SimObjects/Airplanes/Jet/panel/panel.cfg", "[Window Titles]\r\n");
+  const std::string other = OtherFsxFolder("fsx.exe");
   const std::string lineBreak = fsx.user.dir.MakeDir("games/Two\nLines");
   fsx.user.dir.Write("games/Two\nLines/fsx.exe", "");
   struct Case {
@@ -246,11 +248,7 @@ TEST_F(SimCommands, AFolderThatCannotBeStoredIsReportedAndChangesNothing) {
 // shows it, but the folder resolves as empty, so no scan starts, the lists
 // keep what they showed, and no error is reported (nothing failed).
 TEST_F(SimCommands, WithoutASettingsPathAChosenFolderIsShownButNotScanned) {
-  const std::string other = fsx.user.dir.MakeDir("games/My FSX");
-  fsx.user.dir.Write("games/My FSX/fsx.exe", "");
-  fsx.user.dir.Write("games/My FSX/SimObjects/Airplanes/Jet/aircraft.cfg",
-                     "[fltsim.0]\r\ntitle=Jet\r\nui_manufacturer=Acme\r\nui_type=Jet\r\nui_variation=Blue\r\n");
-  fsx.user.dir.Write("games/My FSX/SimObjects/Airplanes/Jet/panel/panel.cfg", "[Window Titles]\r\n");
+  const std::string other = OtherFsxFolder("fsx.exe");
   ScriptedBrowser browser([&other](std::string* chosen) {
     *chosen = other;
     return true;
