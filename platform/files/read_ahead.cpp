@@ -311,8 +311,6 @@ bool RunChains(Ring& ring, std::size_t first, std::size_t count, ChainResult* re
   return true;
 }
 
-}  // namespace
-
 // Forgets this thread's batch after a failed request, whose operations may
 // still write into the batch's buffers: those are left to them, never freed,
 // and this thread stops reading ahead.
@@ -350,6 +348,8 @@ void ReadOtherSpellings(Ring& ring, Batch& batch, const char* const* otherwise) 
   for (std::size_t i = first; i < next; ++i) batch.outcomes[i] = OutcomeOf(results[i - first], &batch.sizes[i]);
   batch.count = next;
 }
+
+}  // namespace
 
 void ReadFilesAhead(const char* const* paths, std::size_t count, const char* const* otherwise) {
   Batch& batch = ThisThreadBatch();
