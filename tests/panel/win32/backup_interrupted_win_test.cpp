@@ -46,7 +46,7 @@ TEST(InterruptedBackup, PanelBakIsTheOldOrAWholeCopy) {
   const DWORD length = ::GetModuleFileNameA(nullptr, self, sizeof self);
   ASSERT_TRUE(length > 0 && length < sizeof self);
   ASSERT_TRUE(::SetEnvironmentVariableA(kPanelVariable, panel.c_str()));
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE(round);
     dir.Write("panel/panel.bak", kOldBackup);
     const long long oldSize = SizeOf(backup);
