@@ -78,7 +78,9 @@ int CAircraftLibrary::PrepareWindowSlot(const char* panelPath, const char* title
     *error = replaceable.error;
     return kSlotPanelLocked;
   }
-  if (!CopyFileA(panelPath, backupPath, FALSE)) {
+  // An existing panel.bak is replaced in one step: a full disk or an ended
+  // run leaves the old backup whole, never a part of the new one.
+  if (!CopyFileOverAtomically(panelPath, backupPath)) {
     *error = LastFileError();
     return kSlotBackupFailed;
   }

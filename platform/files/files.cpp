@@ -357,3 +357,5 @@ BOOL CopyFileA(const char* from, const char* to, BOOL failIfExists) {
 }
 
 int LastFileError() { return errno; }
+
+BOOL CopyFileOverAtomically(const char* from, const char* to) { return CopyFileA(from, to, FALSE); }
