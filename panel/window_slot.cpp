@@ -80,8 +80,9 @@ int CAircraftLibrary::PrepareWindowSlot(const char* panelPath, const char* title
   }
   // An existing panel.bak is replaced in one step: a full disk or an ended
   // run leaves the old backup whole, never a part of the new one.
-  if (!CopyFileOverAtomically(panelPath, backupPath)) {
-    *error = LastFileError();
+  const FileResult backedUp = CopyFileOverAtomically(panelPath, backupPath);
+  if (!backedUp.ok) {
+    *error = backedUp.error;
     return kSlotBackupFailed;
   }
   return window;

@@ -71,6 +71,15 @@ FileResult WriteFileAtomically(const std::string& path, std::string_view data, A
 // WriteFileAtomically with kFollowLink.
 FileResult ReplaceFileAtomically(const std::string& path, std::string_view data);
 
+// Copies every byte of `from` over `to` so that `to` is at every moment the
+// file it was or a whole copy, never a part: a full disk or a process ended
+// half-way leaves the old `to`. Refuses what the system's copy over an
+// existing file refuses (a folder as source or target, a read-only or, on
+// Windows, a hidden target: EACCES). On Linux that is CopyFileA itself; on
+// Windows, whose own copy writes into its target, the source is read whole
+// and written with WriteFileAtomically.
+FileResult CopyFileOverAtomically(const char* from, const char* to);
+
 // Whether ReplaceFileAtomically could replace the file at `path` (its letter
 // case resolved as ResolvePathCase does, links followed), without writing
 // anything: EISDIR for a folder; EACCES for a file

@@ -358,4 +358,7 @@ BOOL CopyFileA(const char* from, const char* to, BOOL failIfExists) {
 
 int LastFileError() { return errno; }
 
-BOOL CopyFileOverAtomically(const char* from, const char* to) { return CopyFileA(from, to, FALSE); }
+FileResult CopyFileOverAtomically(const char* from, const char* to) {
+  if (CopyFileA(from, to, FALSE)) return FileResult{true, 0};
+  return FileResult{false, errno};
+}

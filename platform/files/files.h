@@ -52,14 +52,6 @@ BOOL CopyFileA(const char* from, const char* to, BOOL failIfExists);
 
 #endif
 
-// Copies every byte of `from` over `to` so that `to` is at every moment the
-// file it was or a whole copy, never a part: a full disk or a process ended
-// half-way leaves the old `to`. Refuses what CopyFileA with failIfExists
-// FALSE refuses. Here that is CopyFileA itself; on Windows, whose CopyFileA
-// writes into the target, the system's copy goes to a temporary file beside
-// `to`, which then takes its place in one step. TRUE on success.
-BOOL CopyFileOverAtomically(const char* from, const char* to);
-
 // Why the last file function of this thread that failed (CopyFileA) failed,
 // as an errno value: errno itself here, the system's last error translated
 // on Windows.

@@ -142,6 +142,20 @@ FileResult WriteViaTemporary(const std::string& path, std::string_view data, Ato
 
 }  // namespace
 
+FileResult CopyFileOverAtomically(const char* from, const char* to) {
+  if (from == nullptr || to == nullptr || *from == '\0' || *to == '\0') return Fail(EINVAL);
+  // The system's copy refuses a hidden target; the replacement below refuses
+  // a read-only one and a folder itself.
+  const DWORD target = ::GetFileAttributesA(to);
+  if (target != INVALID_FILE_ATTRIBUTES && (target & FILE_ATTRIBUTE_HIDDEN) != 0) return Fail(EACCES);
+  std::string bytes;
+  FileResult r = ReadWholeFile(from, &bytes, kMaxWholeFileBytes);
+  if (r.ok) r = WriteFileAtomically(to, bytes, AtomicWrite::kReplaceLink);
+  // A folder as source or target is access denied, as the system's copy says.
+  if (!r.ok && r.error == EISDIR) r.error = EACCES;
+  return r;
+}
+
 FileResult ReplaceFileAtomically(const std::string& path, std::string_view data) {
   return WriteFileAtomically(path, data, AtomicWrite::kFollowLink);
 }
