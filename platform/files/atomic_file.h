@@ -31,10 +31,10 @@ constexpr std::size_t kMaxWholeFileBytes = std::size_t{64} << 20;
 bool IsNoSuchFileError(int error);
 
 // Reads the whole file at `path` (taken as spelled) into `out`. A file larger
-// than `maxBytes` is refused with EFBIG; anything but a regular file with
-// EISDIR or EINVAL.
-FileResult ReadWholeFile(const std::string& path, std::string* out,
-                         std::size_t maxBytes = static_cast<std::size_t>(-1));
+// than `maxBytes` (by default the sane size of any file read whole) is
+// refused with EFBIG, unread; anything but a regular file with EISDIR or
+// EINVAL.
+FileResult ReadWholeFile(const std::string& path, std::string* out, std::size_t maxBytes = kMaxWholeFileBytes);
 
 // How WriteFileAtomically treats the target path.
 enum class AtomicWrite {

@@ -330,7 +330,7 @@ BOOL CopyFileA(const char* from, const char* to, BOOL failIfExists) {
     const std::string source = ResolvePathCase(from);
     const std::string target = ResolvePathCase(to);
     std::string bytes;
-    r = ReadWholeFile(source, &bytes, kMaxWholeFileBytes);
+    r = ReadWholeFile(source, &bytes);
     // The copy never writes through a link at the target: the link itself is
     // replaced, so a link planted beside a file cannot lead the copy elsewhere.
     // A folder as the target, even through a link, is refused as the

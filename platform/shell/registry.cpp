@@ -38,7 +38,7 @@ LONG SHGetValueA(HKEY root, const char* subKey, const char* valueName, DWORD* ty
   // a damaged or planted one of gigabytes is refused by its size, unread,
   // rather than held in memory for as long as it takes to read.
   std::string hive;
-  if (!ReadWholeFile(prefix + "/system.reg", &hive, kMaxWholeFileBytes)) return ERROR_FILE_NOT_FOUND;
+  if (!ReadWholeFile(prefix + "/system.reg", &hive)) return ERROR_FILE_NOT_FOUND;
 
   RegistryValue value = FindRegistryValue(hive, KeysToTry(subKey), valueName != nullptr ? valueName : "");
   if (value.status != ERROR_SUCCESS) return value.status;

@@ -149,7 +149,7 @@ FileResult CopyFileOverAtomically(const char* from, const char* to) {
   const DWORD target = ::GetFileAttributesA(to);
   if (target != INVALID_FILE_ATTRIBUTES && (target & FILE_ATTRIBUTE_HIDDEN) != 0) return Fail(EACCES);
   std::string bytes;
-  FileResult r = ReadWholeFile(from, &bytes, kMaxWholeFileBytes);
+  FileResult r = ReadWholeFile(from, &bytes);
   if (r.ok) r = WriteFileAtomically(to, bytes, AtomicWrite::kReplaceLink);
   // A folder as source or target is access denied, as the system's copy says.
   if (!r.ok && r.error == EISDIR) r.error = EACCES;
